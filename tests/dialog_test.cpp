@@ -1,0 +1,460 @@
+// Drives a real MainDialog: its controls, the OCR button's outcomes with a fake engine, the
+// written page's bytes, and one run of the real engine on a rendered Basque page.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sys/stat.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/mstream.h>
+#include <wx/process.h>
+
+#include <memory>
+
+#include "test_support.h"
+#include "zaldorin.h"
+
+using namespace zaldorin_test;
+
+namespace {
+
+// The header exactly as the engine writes it: two quotes missing and a namespaced root.
+const std::string kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\n"
+    "    http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n";
+
+std::string Page(const std::string& body) {
+    return kHeader + "<head><title></title></head>\n<body>\n" + body + "</body>\n</html>\n";
+}
+
+std::string Line(const std::string& title, const std::string& text) {
+    return "<span class=\"ocr_line\" title=\"" + title + "\">" + text + "</span>\n";
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("case");
+        ASSERT_FALSE(dir.empty());
+        ForgetBrowserCalls();
+        dialog = std::make_unique<MainDialog>();
+        image = dir + "/orria.png";
+        output = dir + "/orria.html";
+        ASSERT_TRUE(WriteFile(image, "not looked at by the fake engine"));
+        dialog->txtImagePath->SetValue(image);
+        dialog->txtHtmlFilePath->SetValue(output);
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        unlink((FakeBin() + "/ocroscript").c_str());
+    }
+
+    // The engine of this test: prints the given bytes and exits with the given code.
+    void FakeEngine(const std::string& out, const std::string& err, int code) {
+        ASSERT_TRUE(WriteFile(dir + "/engine.out", out));
+        ASSERT_TRUE(WriteFile(dir + "/engine.err", err));
+        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir +
+                                   "/engine.args'\ncat '" + dir + "/engine.out'\ncat '" + dir +
+                                   "/engine.err' >&2\nexit " + std::to_string(code) + "\n";
+        ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
+    }
+
+    void Press(int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // The lines as the engine would deliver them.
+    static wxArrayString Lines(const std::string& text) {
+        wxMemoryInputStream stream(text.data(), text.size());
+        wxArrayString lines;
+        MainDialog::ReadAllLines(stream, lines);
+        return lines;
+    }
+
+    std::string Save(const std::string& text, bool* result = nullptr) {
+        wxArrayString lines = Lines(text);
+        const bool saved = dialog->SaveToOutputFile(lines);
+        if (result != nullptr) *result = saved;
+        return ReadFile(output);
+    }
+
+    std::string dir, image, output;
+    std::unique_ptr<MainDialog> dialog;
+    CapturedLog log;
+};
+
+TEST_F(DialogTest, ControlsAreBuiltAsTheUserSeesThem) {
+    EXPECT_EQ(dialog->GetTitle(), "Zaldorin");
+    EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(dialog->chkApplySpellChecker->IsChecked());
+    EXPECT_EQ(dialog->chkApplySpellChecker->GetLabel(), "Zuzentzaile ortografikoa pasa");
+    EXPECT_EQ(dialog->btnBrowseImage->GetLabel(), "Arakatu");
+    EXPECT_EQ(dialog->btnBrowseHtmlFile->GetLabel(), "Arakatu");
+    EXPECT_EQ(dialog->txtImagePath->GetId(), MainDialog::ID_TEXTCTRL_IMAGE_PATH);
+    EXPECT_EQ(dialog->txtHtmlFilePath->GetId(), MainDialog::ID_TEXTCTRL_OUTFILE_PATH);
+    const std::pair<int, const char*> buttons[] = {
+        {wxID_CANCEL, "Utzi"}, {wxID_APPLY, "OCR"}, {wxID_HELP, "Laguntza"}};
+    for (const auto& button : buttons) {
+        wxWindow* window = dialog->FindWindow(button.first);
+        ASSERT_NE(window, nullptr) << button.second;
+        EXPECT_EQ(window->GetLabel(), button.second);
+    }
+    std::vector<wxString> boxLabels;
+    for (wxWindow* child : dialog->GetChildren())
+        if (wxDynamicCast(child, wxStaticBox)) boxLabels.push_back(child->GetLabel());
+    EXPECT_EQ(boxLabels, (std::vector<wxString>{"OCRtik pasa nahi den irudiaren kokapena",
+                                                "Emaitza fitxategiaren kokapena"}));
+    // The sizer decides the size: both fields get usable room.
+    EXPECT_GT(dialog->txtImagePath->GetSize().GetWidth(), 100);
+    EXPECT_TRUE(log.records.empty());
+}
+
+TEST_F(DialogTest, HelpOpensTheHelpPageInTheBrowser) {
+    Press(wxID_HELP);
+    const auto calls = BrowserCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::string(ZALDORIN_HELP_HOST) + "/dokumentuak/ocr_laguntza.html");
+}
+
+TEST_F(DialogTest, SuccessfulRunWritesThePageAndOpensIt) {
+    FakeEngine(Page(Line("bbox 10 20 300 60", "Kaixo mundua")), "", 0);
+    Press(wxID_APPLY);
+    EXPECT_TRUE(log.records.empty());
+    const std::string written = ReadFile(output);
+    EXPECT_NE(written.find("style=\"position:absolute; left:10px; top:20px;\""), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("Kaixo mundua"), std::string::npos);
+    const auto calls = BrowserCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    // GIO hands a local file's address to its handler as a path.
+    const std::string url = wxFileSystem::FileNameToURL(wxFileName(output)).ToStdString();
+    EXPECT_TRUE(calls[0] == url || "file://" + calls[0] == url) << calls[0];
+    // The state between runs is restored.
+    EXPECT_EQ(dialog->dlgProgress, nullptr);
+    EXPECT_FALSE(dialog->timer.IsRunning());
+}
+
+TEST_F(DialogTest, ImagePathReachesTheEngineAsOneArgument) {
+    const std::string tricky = dir + "/\" --tesslanguage=eng \"irudia ñ.png";
+    ASSERT_TRUE(WriteFile(tricky, "x"));
+    dialog->txtImagePath->SetValue(wxString::FromUTF8(tricky));
+    FakeEngine(Page(""), "", 0);
+    Press(wxID_APPLY);
+    EXPECT_EQ(ReadFile(dir + "/engine.args"), "recognize\n--tesslanguage=eus\n" + tricky + "\n");
+}
+
+// Every outcome of the button that ends in a message, with what must or must not follow.
+struct Outcome {
+    const char* name;
+    const char* imagePath;  // "" keeps the fixture's image; a value relative to the case folder
+    const char* out;
+    const char* err;
+    int code;
+    wxLogLevel level;
+    const char* message;
+    bool engineRuns;
+};
+
+class OutcomeTest : public DialogTest, public testing::WithParamInterface<Outcome> {};
+
+TEST_P(OutcomeTest, ReportsAndWritesNothing) {
+    const Outcome& outcome = GetParam();
+    if (std::string(outcome.imagePath) == "<empty>")
+        dialog->txtImagePath->SetValue("");
+    else if (*outcome.imagePath != '\0')
+        dialog->txtImagePath->SetValue(dir + "/" + outcome.imagePath);
+    FakeEngine(outcome.out, outcome.err, outcome.code);
+    Press(wxID_APPLY);
+
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].first, outcome.level);
+    EXPECT_EQ(log.records[0].second, wxString::FromUTF8(outcome.message));
+    EXPECT_EQ(Exists(dir + "/engine.args"), outcome.engineRuns);
+    EXPECT_FALSE(Exists(output));
+    EXPECT_TRUE(BrowserCalls(0).empty());
+    EXPECT_EQ(dialog->dlgProgress, nullptr);
+}
+
+const std::string kDocument = Page(Line("bbox 1 2 3 4", "hitza"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, OutcomeTest,
+    testing::Values(
+        Outcome{"MissingImage", "ez-dago.png", "", "", 0, wxLOG_Error,
+                "Kontuz!\nIrudi fitxategia ez da existitzen.", false},
+        Outcome{"EmptyImagePath", "<empty>", "", "", 0, wxLOG_Error,
+                "Kontuz!\nIrudi fitxategia ez da existitzen.", false},
+        Outcome{"ImagePathIsAFolder", ".", "", "", 0, wxLOG_Error,
+                "Kontuz!\nIrudi fitxategia ez da existitzen.", false},
+        // Also when a document came with the failure: only the error counts.
+        Outcome{"EngineError", "", kDocument.c_str(), "lehen lerroa\n100% %s %d\n", 3,
+                wxLOG_Error, "OCR prozesua errorearekin amaitu da:\n\nlehen lerroa\n100% %s %d\n",
+                true},
+        Outcome{"EngineErrorLastLineUnended", "", "", "ezin da irudia irakurri: ñ", 1,
+                wxLOG_Error, "OCR prozesua errorearekin amaitu da:\n\nezin da irudia irakurri: ñ\n",
+                true},
+        Outcome{"EngineFailsSilently", "", kDocument.c_str(), "", 2, wxLOG_Error,
+                "OCR prozesua errore ezezagun batekin amaitu da.", true},
+        Outcome{"NoResult", "", "", "", 0, wxLOG_Warning, "OCR prozesuak ez du emaitzik itzuli.",
+                true}),
+    [](const testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, ExistingOutputThatCannotBeWrittenIsNotOverwritten) {
+    ASSERT_TRUE(WriteFile(output, "zaharra", 0444));
+    // Root may write anything a mode forbids; an immutable file stops even root.
+    const bool immutable = access(output.c_str(), W_OK) == 0 &&
+                           system(("chattr +i '" + output + "' 2>/dev/null").c_str()) == 0;
+    if (access(output.c_str(), W_OK) == 0) GTEST_SKIP() << "cannot make a file unwritable here";
+    FakeEngine(kDocument, "", 0);
+    Press(wxID_APPLY);
+    if (immutable) (void)system(("chattr -i '" + output + "'").c_str());
+
+    ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
+    EXPECT_EQ(log.At(wxLOG_Error)[0], "Kontuz!\n" + output + " berridazteko baimenik ez duzu.");
+    EXPECT_FALSE(Exists(dir + "/engine.args"));
+    EXPECT_EQ(ReadFile(output), "zaharra");
+}
+
+TEST_F(DialogTest, EngineThatCannotStartEndsInTheUnknownError) {
+    const char* path = getenv("PATH");
+    const std::string saved = path;
+    setenv("PATH", (dir + "/hutsa").c_str(), 1);
+    Press(wxID_APPLY);
+    setenv("PATH", saved.c_str(), 1);
+
+    const auto errors = log.At(wxLOG_Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "OCR prozesua errore ezezagun batekin amaitu da.");
+    EXPECT_FALSE(Exists(output));
+    EXPECT_TRUE(BrowserCalls(0).empty());
+}
+
+TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
+    // A missing folder fails at opening, a full device at writing.
+    for (const std::string& target : {dir + "/ez-dago/orria.html", std::string("/dev/full")}) {
+        SCOPED_TRACE(target);
+        log.records.clear();
+        dialog->txtHtmlFilePath->SetValue(target);
+        for (const std::string& page : {kDocument, std::string("ez da XML\n")}) {
+            FakeEngine(page, "", 0);
+            Press(wxID_APPLY);
+            const auto errors = log.At(wxLOG_Error);
+            ASSERT_FALSE(errors.empty());
+            EXPECT_TRUE(errors.back().StartsWith("Errorea!\n" + target)) << errors.back();
+        }
+    }
+    wxArrayString lines = Lines(kDocument);
+    EXPECT_FALSE(dialog->SaveToOutputFile(lines));
+    EXPECT_TRUE(BrowserCalls(0).empty());
+}
+
+TEST(ReadAllLines, SplitsAtEveryLineEndAndKeepsTheLastLine) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"bat\nbi\n", {"bat", "bi"}},
+        {"bat\nbi", {"bat", "bi"}},
+        {"bat\r\nbi\r\n", {"bat", "bi"}},
+        {"bat\rbi\r", {"bat", "bi"}},
+        {"bat\r\rbi", {"bat", "", "bi"}},
+        {"\n\nhiru", {"", "", "hiru"}},
+        // A CR LF split across the reader's chunks is still one line end.
+        {std::string(8191, 'a') + "\r\nb", {std::string(8191, 'a'), "b"}},
+        {"ñ \xff\x01 byte", {"ñ \xff\x01 byte"}},
+    };
+    for (const auto& test : cases) {
+        wxMemoryInputStream stream(test.first.data(), test.first.size());
+        wxArrayString lines;
+        EXPECT_TRUE(MainDialog::ReadAllLines(stream, lines));
+        std::vector<std::string> bytes;
+        for (const wxString& line : lines) bytes.push_back(MainDialog::ToBytes(line));
+        EXPECT_EQ(bytes, test.second) << testing::PrintToString(test.first);
+    }
+}
+
+TEST_F(DialogTest, HeaderIsRepairedSoTheSpansArePlaced) {
+    const std::string written = Save(kDocument);
+    EXPECT_EQ(written.substr(0, written.find("<head>")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+              "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+              // The XHTML serialiser gives the root its namespace back.
+              "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n");
+    EXPECT_EQ(Count(written, "style=\"position:absolute; left:1px; top:2px;\""), 1u);
+}
+
+TEST_F(DialogTest, HeaderRepairsApplyByPositionOnly) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expectedWritten;  // part of the written file
+        size_t styles;
+    };
+    const std::string span = Line("bbox 5 6 7 8", "a");
+    const Case cases[] = {
+        // Anything after the namespace keeps it, so "//span" finds nothing.
+        {"ExtraAttribute",
+         kHeader.substr(0, kHeader.rfind("<html")) +
+             "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"eu\">\n<body>" + span +
+             "</body></html>\n",
+         "lang=\"eu\"", 0},
+        {"SpaceBeforeBracket",
+         kHeader.substr(0, kHeader.rfind("<html")) +
+             "<html xmlns=\"http://www.w3.org/1999/xhtml\" >\n<body>" + span + "</body></html>\n",
+         "xmlns=", 0},
+        // Line 1 already closed: no second quote.
+        {"ClosedIdentifier",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"  \n"
+         "  http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>" +
+             span + "</body></html>\n",
+         "Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"", 1},
+        // An empty line 1 is left alone.
+        {"EmptyLine1", "<?xml version=\"1.0\"?>\n\n<html>\n<body>" + span + "</body></html>\n",
+         "<html>", 1},
+        {"TwoLines", "<html><body>\n" + span + "</body></html>\n", "left:5px", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string written = Save(test.text);
+        EXPECT_NE(written.find(test.expectedWritten), std::string::npos) << written;
+        EXPECT_EQ(Count(written, "style="), test.styles) << written;
+    }
+}
+
+TEST_F(DialogTest, BoundingBoxesGiveAPositionOnlyWhenReadable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bbox 10 20 30 40; x_wconf 95", "left:10px; top:20px;"},
+        {"x_bbox 7 8 9 10", "left:7px; top:8px;"},  // inside a longer word
+        {"bbox12 34 56 78", "left:2px; top:34px;"},   // the byte after "bbox" is skipped
+        {"bbox -5 -6 1 1", "left:-5px; top:-6px;"},
+        {"bbox 1 2 3", nullptr},
+        {"baseline 0 0", nullptr},
+        {"bbox", nullptr},  // nothing after it to read
+        {"bbox ", nullptr},
+    };
+    std::string body;
+    for (const auto& test : cases) body += Line(test.first, "x");
+    body += "<span>izenbururik gabe</span>\n";
+    const std::string written = Save(Page(body));
+    size_t expected = 0;
+    for (const auto& test : cases) {
+        if (test.second == nullptr) continue;
+        ++expected;
+        EXPECT_EQ(Count(written, std::string("position:absolute; ") + test.second), 1u)
+            << test.first;
+    }
+    EXPECT_EQ(Count(written, "style="), expected) << written;
+}
+
+TEST_F(DialogTest, EarlierStyleIsReplacedAndNestedSpansArePlacedToo) {
+    const std::string written =
+        Save(Page("<span title=\"bbox 1 1 9 9\" style=\"color:red\">a <span title=\"bbox 3 4 5 "
+                  "6\">b</span></span>\n"));
+    EXPECT_EQ(Count(written, "color:red"), 0u);
+    EXPECT_EQ(Count(written, "left:1px; top:1px;"), 1u);
+    EXPECT_EQ(Count(written, "left:3px; top:4px;"), 1u);
+}
+
+TEST_F(DialogTest, UnparsableOutputIsWrittenAsRepairedWarningOnlyWhenCorrecting) {
+    const std::string broken = kHeader + "<body><span title=\"bbox 1 2 3 4\">a & b</body>\n";
+    std::string repaired = broken;
+    repaired.insert(repaired.find("\n", repaired.find("DOCTYPE")), "\"");
+    repaired.insert(repaired.find("http://www.w3.org/TR"), "\"");
+    repaired.replace(repaired.find("<html xmlns"), kHeader.size() - kHeader.find("<html xmlns") - 1,
+                     "<html>");
+    for (bool correcting : {false, true}) {
+        SCOPED_TRACE(correcting);
+        log.records.clear();
+        dialog->chkApplySpellChecker->SetValue(correcting);
+        bool saved = false;
+        EXPECT_EQ(Save(broken, &saved), repaired);
+        EXPECT_TRUE(saved);
+        if (correcting) {
+            ASSERT_EQ(log.records.size(), 1u);
+            EXPECT_EQ(log.records[0].first, wxLOG_Warning);
+            EXPECT_EQ(log.records[0].second, "Ezin izan da emaitza kargatu zuzendu ahal "
+                                             "izateko.\nBere hortan gordeko da.");
+        } else {
+            EXPECT_TRUE(log.records.empty());
+        }
+    }
+    // No output at all: an empty file.
+    EXPECT_EQ(Save(""), "");
+}
+
+TEST_F(DialogTest, BytesReachTheFileUnchanged) {
+    const std::string words = "Iñaki \xE2\x80\x9C" "kakotxak\xE2\x80\x9D eta \xE2\x82\xAC 5 \xC3\xBC";
+    const std::string written = Save(Page(Line("bbox 1 2 3 4", words)));
+    EXPECT_NE(written.find(">" + words + "<"), std::string::npos) << written;
+    // Not UTF-8: not parsed, but every byte kept.
+    const std::string raw = kHeader + "<body>\xff\xfe\x01 ñ</body></html>\n";
+    EXPECT_NE(Save(raw).find("<body>\xff\xfe\x01 ñ</body>"), std::string::npos);
+}
+
+TEST_F(DialogTest, DocumentIsParsedWithoutLoadingOrExpandingAnything) {
+    const std::string page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\n"
+        "  http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\" "
+        "[<!ENTITY sekretua SYSTEM \"file://" + dir + "/sekretua\"> <!ENTITY barne \"barnekoa\">]>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>\n" +
+        Line("bbox 1 2 3 4", "&sekretua; &barne; &amp;") + "</body></html>\n";
+    ASSERT_TRUE(WriteFile(dir + "/sekretua", "ISILPEKOA"));
+    const std::string written = Save(page);
+    EXPECT_EQ(written.find("ISILPEKOA"), std::string::npos);
+    EXPECT_NE(written.find("&sekretua; &barne; &amp;"), std::string::npos) << written;
+    EXPECT_EQ(Count(written, "left:1px"), 1u);
+}
+
+// The whole button path with the real engine on a rendered Basque page.
+TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
+    unlink((FakeBin() + "/ocroscript").c_str());
+    const std::string saved = getenv("PATH");
+    setenv("PATH", (FakeBin() + ":" ZALDORIN_BIN_DIR ":" + saved).c_str(), 1);
+    const std::vector<std::string> lines = {"Gaur goizean liburutegira joan gara.",
+                                            "Euskal Herriko mendiak oso ederrak dira.",
+                                            "Ikasleek azterketa gainditu dute iaz."};
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\\n") + line;
+    const std::string page = dir + "/euskara.png";
+    const std::string render =
+        "convert-im6.q16 -density 300 -units PixelsPerInch -background white -fill black "
+        "-font DejaVu-Sans -pointsize 14 label:'" + text +
+        "' -bordercolor white -border 150 -colorspace Gray '" + page + "'";
+    ASSERT_EQ(system(render.c_str()), 0) << render;
+    dialog->txtImagePath->SetValue(page);
+    Press(wxID_APPLY);
+    setenv("PATH", saved.c_str(), 1);
+
+    EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);
+    const std::string written = ReadFile(output);
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadMemory(written.data(), int(written.size()), nullptr, nullptr, XML_PARSE_NONET),
+        xmlFreeDoc);
+    ASSERT_NE(doc, nullptr) << written;
+    EXPECT_EQ(Count(written, "class=\"ocr_line\""), lines.size()) << written;
+    EXPECT_EQ(Count(written, "style=\"position:absolute; left:"), lines.size()) << written;
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        int found = 0, total = 0;
+        for (std::string word; words >> word; ++total)
+            found += written.find(word) != std::string::npos;
+        EXPECT_GE(found, total - 1) << line << "\n" << written;
+    }
+    ASSERT_EQ(BrowserCalls().size(), 1u);
+}
+
+}  // namespace

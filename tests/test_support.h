@@ -1,0 +1,130 @@
+// Shared fixtures of the dialog tests: a private home for the browser fakes, a log target that
+// keeps messages instead of showing them, and small file helpers.
+#ifndef ZALDORIN_TEST_SUPPORT_H
+#define ZALDORIN_TEST_SUPPORT_H
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace zaldorin_test {
+
+inline std::string& Root() {
+    static std::string root;
+    return root;
+}
+
+// Where the fake browsers append the address they were asked to open.
+inline std::string BrowserLog() { return Root() + "/browser.log"; }
+// Folder put first on PATH: holds the fake engine of a test and the fake xdg-open.
+inline std::string FakeBin() { return Root() + "/bin"; }
+
+inline bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return out.good() && chmod(path.c_str(), mode) == 0;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+inline std::string MakeTempDir(const std::string& name) {
+    std::string path = Root() + "/" + name + "XXXXXX";
+    return mkdtemp(&path[0]) != nullptr ? path : std::string();
+}
+
+// Both ways wxLaunchDefaultBrowser may take on GTK end in the recording script: GIO's default
+// handler for web pages and files, found through a private XDG home, and xdg-open on PATH.
+inline bool SetUpEnvironment() {
+    std::string root = "/tmp/zaldorin-testXXXXXX";
+    if (mkdtemp(&root[0]) == nullptr) return false;
+    Root() = root;
+    const std::string data = root + "/data", config = root + "/config";
+    const std::string recorder = root + "/fake-browser";
+    for (const std::string& dir : {data, data + "/applications", config, FakeBin()})
+        if (mkdir(dir.c_str(), 0755) != 0) return false;
+    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + BrowserLog() + "'\n";
+    const std::string desktop =
+        "[Desktop Entry]\nType=Application\nName=Fake browser\nExec=" + recorder +
+        " %u\nMimeType=text/html;application/xhtml+xml;x-scheme-handler/http;"
+        "x-scheme-handler/https;\n";
+    const std::string mimeapps =
+        "[Default Applications]\ntext/html=fake-browser.desktop\n"
+        "application/xhtml+xml=fake-browser.desktop\n"
+        "x-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n";
+    if (!WriteFile(recorder, script, 0755) || !WriteFile(FakeBin() + "/xdg-open", script, 0755) ||
+        !WriteFile(data + "/applications/fake-browser.desktop", desktop) ||
+        !WriteFile(config + "/mimeapps.list", mimeapps) ||
+        !WriteFile(data + "/applications/mimeapps.list", mimeapps))
+        return false;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // GTK still needs the system's icons and MIME data.
+    setenv("XDG_DATA_DIRS", (data + ":/usr/local/share:/usr/share").c_str(), 1);
+    unsetenv("BROWSER");
+    setenv("PATH", (FakeBin() + ":" + std::getenv("PATH")).c_str(), 1);
+    return true;
+}
+
+// Addresses the fake browsers were asked to open. Opening is asynchronous, so wait until
+// `expected` have arrived or a generous time has passed; asserting on the content is the
+// caller's business.
+inline std::vector<std::string> BrowserCalls(size_t expected = 1) {
+    std::vector<std::string> calls;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        calls.clear();
+        std::istringstream log(ReadFile(BrowserLog()));
+        for (std::string line; std::getline(log, line);) calls.push_back(line);
+        if (calls.size() >= expected) break;
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return calls;
+}
+
+inline void ForgetBrowserCalls() { unlink(BrowserLog().c_str()); }
+
+// Keeps every message instead of showing message boxes.
+class CapturedLog : public wxLog {
+public:
+    CapturedLog() : previous(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(previous); }
+
+    std::vector<std::pair<wxLogLevel, wxString>> records;
+
+    std::vector<wxString> At(wxLogLevel level) const {
+        std::vector<wxString> texts;
+        for (const auto& record : records)
+            if (record.first == level) texts.push_back(record.second);
+        return texts;
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        records.emplace_back(level, msg);
+    }
+
+private:
+    wxLog* previous;
+};
+
+}  // namespace zaldorin_test
+
+#endif
