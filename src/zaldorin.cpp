@@ -3,19 +3,25 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
-#include <hunspell.hxx>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/filefn.h>
 #include <wx/process.h>
 #include <wx/progdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <hunspell.hxx>
+#include <unordered_map>
+#include <unordered_set>
 
 #ifndef ZALDORIN_HELP_HOST
 #define ZALDORIN_HELP_HOST "https://zaldorin.example"
@@ -76,8 +82,8 @@ void ReportNotWritten(const wxString& path) {
 }
 
 void ReportWriteFailed(const wxString& path) {
-    wxLogError("%s", wxString::Format(_("Errorea!\n%s fitxategia ezin izan da osorik idatzi."),
-                                      path));
+    wxLogError("%s",
+               wxString::Format(_("Errorea!\n%s fitxategia ezin izan da osorik idatzi."), path));
 }
 
 }  // namespace
@@ -100,9 +106,9 @@ wxBEGIN_EVENT_TABLE(MainDialog, wxDialog)
     EVT_BUTTON(MainDialog::ID_BUTTON_BROWSE_OUTFILE, MainDialog::OnBrowseOutputFile)
     EVT_TIMER(MainDialog::ID_TIMER, MainDialog::OnTimer)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-bool Zaldorin::OnInit() {
+    bool Zaldorin::OnInit() {
     wxInitAllImageHandlers();
     MainDialog dialog;
     SetTopWindow(&dialog);
@@ -141,8 +147,8 @@ MainDialog::MainDialog() : timer(this, ID_TIMER) {
     boxOutputPath->Add(btnBrowseHtmlFile, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     boxMain->Add(boxOutputPath, 1, wxEXPAND | wxALL, 5);
 
-    chkApplySpellChecker = new wxCheckBox(this, ID_CHECKBOX_APPLY_SPELL_CHECKER,
-                                          _("Zuzentzaile ortografikoa pasa"));
+    chkApplySpellChecker =
+        new wxCheckBox(this, ID_CHECKBOX_APPLY_SPELL_CHECKER, _("Zuzentzaile ortografikoa pasa"));
     chkApplySpellChecker->SetValue(false);
     boxMain->Add(chkApplySpellChecker, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
@@ -206,13 +212,13 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
     const wxString engine = FindEngine();
     const wxCharBuffer engineArgument = engine.fn_str();
     const wxCharBuffer imageArgument = imagePath.fn_str();
-    const char* const launchCommand[] = {engineArgument.data(), "recognize",
-                                         "--tesslanguage=eus", imageArgument.data(), nullptr};
+    const char* const launchCommand[] = {engineArgument.data(), "recognize", "--tesslanguage=eus",
+                                         imageArgument.data(), nullptr};
 
     progress = 0;
-    dlgProgress = new wxProgressDialog(_("OCR prozesua martxan"),
-                                       _("Itxaron prozesua amaitu arte mesedez, luze jo baitezake."),
-                                       kProgressMaximum, this, wxPD_APP_MODAL);
+    dlgProgress = new wxProgressDialog(
+        _("OCR prozesua martxan"), _("Itxaron prozesua amaitu arte mesedez, luze jo baitezake."),
+        kProgressMaximum, this, wxPD_APP_MODAL);
     timer.Start(kTimerPeriodMs, wxTIMER_CONTINUOUS);
 
     wxProcess* ocropusprocess = new wxProcess(this, ID_PROCESS);
@@ -331,7 +337,8 @@ bool MainDialog::SaveToOutputFile(wxArrayString& lines) {
     }
 
     const bool correcting = chkApplySpellChecker->IsChecked();
-    const wxString cannotLoad = _("Ezin izan da emaitza kargatu zuzendu ahal izateko.\nBere hortan gordeko da.");
+    const wxString cannotLoad =
+        _("Ezin izan da emaitza kargatu zuzendu ahal izateko.\nBere hortan gordeko da.");
     // No network, no external DTD and no entity substitution: the page is kept as written.
     XmlDocPtr doc(xmlReadMemory(buffer.data(), static_cast<int>(buffer.size()), nullptr, nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -412,13 +419,159 @@ void MainDialog::Bbox2Style(xmlNodeSetPtr nodes) {
     }
 }
 
-void MainDialog::CorrectSpanText(xmlNodePtr) {}
+namespace {
 
-void MainDialog::InitSpellChecker() {}
+// ASCII punctuation and white space end a word; every other byte, UTF-8 letters included,
+// belongs to one.
+bool IsSeparator(unsigned char c) {
+    return c < 0x80 && (IsSpace(static_cast<char>(c)) || (ispunct(c) != 0));
+}
 
-void MainDialog::LoadMutationFile(const std::string&) {}
+}  // namespace
 
-bool MainDialog::CorrectToken(const char*, size_t, std::unique_ptr<char[]>&) { return false; }
+void MainDialog::CorrectSpanText(xmlNodePtr node) {
+    XmlCharPtr content(xmlNodeGetContent(node));
+    if (!content) return;
+    const std::string value(reinterpret_cast<const char*>(content.get()));
+    content.reset();
+
+    std::string out;
+    out.reserve(value.size() + value.size() / 4);
+    size_t idx = 0;
+    while (idx < value.size()) {
+        while (idx < value.size() && IsSeparator(value[idx])) out += value[idx++];
+        if (idx >= value.size()) break;
+        const size_t tokenStart = idx;
+        while (idx < value.size() && !IsSeparator(value[idx])) ++idx;
+        const std::string token = value.substr(tokenStart, idx - tokenStart);
+        std::unique_ptr<char[]> corrected;
+        if (!lexicon->spell(token) && CorrectToken(token.c_str(), 0, corrected))
+            out += corrected.get();
+        else
+            out += token;
+    }
+    // Stored as a text node: content is literal, so "&" in a word stays an ampersand.
+    xmlNodeSetContent(node, nullptr);
+    xmlNodeAddContentLen(node, reinterpret_cast<const xmlChar*>(out.data()),
+                         static_cast<int>(out.size()));
+}
+
+void MainDialog::InitSpellChecker() {
+    wxString base;
+    if (const char* prefix = getenv("TESSDATA_PREFIX")) {
+        base = wxString::FromUTF8(prefix);  // empty when it is not UTF-8
+    } else {
+        base = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    }
+    wxFileName folder(base, wxEmptyString);
+    folder.AppendDir("tessdata");
+    const wxString dataPath = folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    const wxString aff = dataPath + "eus.OCR.aff";
+    const wxString dic = dataPath + "eus.OCR.dic";
+    const wxString per = dataPath + "eus.pertsonala.dic";
+    const wxString mut = dataPath + "eus.aldaketak.dic";
+
+    if (wxFileName::FileExists(aff) && wxFileName::FileExists(dic) && wxFileName::FileExists(mut)) {
+        lexicon = new Hunspell(wxFileName(aff).GetShortPath().fn_str(),
+                               wxFileName(dic).GetShortPath().fn_str());
+        if (wxFileName::FileExists(per)) lexicon->add_dic(wxFileName(per).GetShortPath().fn_str());
+        LoadMutationFile(std::string(wxFileName(mut).GetShortPath().fn_str()));
+        return;
+    }
+    wxLogWarning("%s", _("Ez dira aurkitu zuzentzaile ortografikoaren datu-fitxategiak.\n"
+                         "Zuzentzaile ortografikoa pasatzeko aukera ezingo da aukeratu."));
+    chkApplySpellChecker->SetValue(false);
+    chkApplySpellChecker->Disable();
+    lexicon = nullptr;
+}
+
+void MainDialog::LoadMutationFile(const std::string& filename) {
+    std::ifstream file(filename, std::ios::binary);
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t tab = line.find('\t');
+        // An empty pattern would match everywhere and the search would never end.
+        if (tab == std::string::npos || tab + 1 == line.size()) continue;
+        // Equal patterns keep their load order: the first loaded is tried first.
+        reps.emplace(line.substr(tab + 1), line.substr(0, tab));
+    }
+}
+
+namespace {
+
+// The depth-first search over chains of substitutions. Its result is fully determined by
+// the word, the table and the lexicon, so a candidate the lexicon rejected is never offered
+// again, and a (candidate, start offset) known to fail is never searched again.
+class MutationSearch {
+  public:
+    MutationSearch(const std::multimap<std::string, std::string>& reps, Hunspell& lexicon)
+        : reps(reps), lexicon(lexicon) {}
+
+    // True with the correction in `found`; false when there is none or the budget ran out.
+    bool Run(const std::string& word, size_t pos, std::string& found) {
+        return Search(word, pos, found) && !exhausted;
+    }
+
+    size_t Lookups() const { return lookups; }
+
+  private:
+    bool Accepts(const std::string& candidate) {
+        if (!rejected.insert(candidate).second) return false;
+        if (++lookups > MainDialog::kMaxLexiconLookupsPerWord) {
+            exhausted = true;
+            return false;
+        }
+        return lexicon.spell(candidate);
+    }
+
+    bool Search(const std::string& word, size_t pos, std::string& found) {
+        // A failure from offset p covers every later offset, which it searched as well.
+        auto failed = failedFrom.find(word);
+        const size_t knownFailure = failed != failedFrom.end() ? failed->second : SIZE_MAX;
+        for (size_t start = pos; start <= word.size() && start < knownFailure; ++start) {
+            for (const auto& entry : reps) {
+                const std::string& key = entry.first;
+                const std::string& rep = entry.second;
+                const size_t non = word.find(key, start);
+                if (non == std::string::npos) continue;
+                std::string berria = word.substr(0, non) + rep + word.substr(non + key.size());
+                if (Accepts(berria)) {
+                    found = std::move(berria);
+                    return true;
+                }
+                if (exhausted) return false;
+                if (Search(berria, non + rep.size(), found)) return true;
+                if (exhausted) return false;
+            }
+        }
+        // Looked up again: the nested searches may have added entries.
+        size_t& from = failedFrom.emplace(word, SIZE_MAX).first->second;
+        from = std::min(from, pos);
+        return false;
+    }
+
+    const std::multimap<std::string, std::string>& reps;
+    Hunspell& lexicon;
+    std::unordered_set<std::string> rejected;
+    std::unordered_map<std::string, size_t> failedFrom;
+    size_t lookups = 0;
+    bool exhausted = false;
+};
+
+}  // namespace
+
+bool MainDialog::CorrectToken(const char* hitza, size_t pos,
+                              std::unique_ptr<char[]>& correctedWord) {
+    if (lexicon == nullptr) return false;
+    const std::string hitzas(hitza);
+    if (hitzas.size() < pos) return false;
+    MutationSearch search(reps, *lexicon);
+    std::string found;
+    if (!search.Run(hitzas, pos, found)) return false;
+    correctedWord.reset(new char[found.size() + 1]);
+    memcpy(correctedWord.get(), found.c_str(), found.size() + 1);
+    return true;
+}
 
 wxString MainDialog::FromBytes(const std::string& bytes) {
     return wxString(bytes.data(), wxConvISO8859_1, bytes.size());

@@ -15,12 +15,12 @@ class wxProcess;
 class wxProgressDialog;
 
 class Zaldorin : public wxApp {
-public:
+  public:
     bool OnInit() override;
 };
 
 class MainDialog : public wxDialog {
-public:
+  public:
     MainDialog();
     ~MainDialog() override;
 
@@ -44,6 +44,9 @@ public:
     void InitSpellChecker();
     void LoadMutationFile(const std::string& filename);
     bool CorrectToken(const char* hitza, size_t pos, std::unique_ptr<char[]>& correctedWord);
+    // The correction search gives up on a word after this many lexicon look-ups and leaves it
+    // as it was: the exhaustive search can take minutes on a single word.
+    static constexpr size_t kMaxLexiconLookupsPerWord = 500;
 
     // Engine output is bytes; a wxString holds them one byte per character (Latin-1), so no
     // byte is lost or changed whatever the locale.
@@ -70,7 +73,7 @@ public:
     Hunspell* lexicon = nullptr;
     std::multimap<std::string, std::string> reps;
 
-private:
+  private:
     void CorrectSpanText(xmlNodePtr node);
 
     wxDECLARE_EVENT_TABLE();

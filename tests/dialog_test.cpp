@@ -8,7 +8,9 @@
 #include <wx/filesys.h>
 #include <wx/mstream.h>
 #include <wx/process.h>
+#include <wx/progdlg.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "test_support.h"
@@ -33,15 +35,8 @@ std::string Line(const std::string& title, const std::string& text) {
     return "<span class=\"ocr_line\" title=\"" + title + "\">" + text + "</span>\n";
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class DialogTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = MakeTempDir("case");
         ASSERT_FALSE(dir.empty());
@@ -199,12 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"ImagePathIsAFolder", ".", "", "", 0, wxLOG_Error,
                 "Kontuz!\nIrudi fitxategia ez da existitzen.", false},
         // Also when a document came with the failure: only the error counts.
-        Outcome{"EngineError", "", kDocument.c_str(), "lehen lerroa\n100% %s %d\n", 3,
-                wxLOG_Error, "OCR prozesua errorearekin amaitu da:\n\nlehen lerroa\n100% %s %d\n",
-                true},
-        Outcome{"EngineErrorLastLineUnended", "", "", "ezin da irudia irakurri: ñ", 1,
-                wxLOG_Error, "OCR prozesua errorearekin amaitu da:\n\nezin da irudia irakurri: ñ\n",
-                true},
+        Outcome{"EngineError", "", kDocument.c_str(), "lehen lerroa\n100% %s %d\n", 3, wxLOG_Error,
+                "OCR prozesua errorearekin amaitu da:\n\nlehen lerroa\n100% %s %d\n", true},
+        Outcome{"EngineErrorLastLineUnended", "", "", "ezin da irudia irakurri: ñ", 1, wxLOG_Error,
+                "OCR prozesua errorearekin amaitu da:\n\nezin da irudia irakurri: ñ\n", true},
         Outcome{"EngineFailsSilently", "", kDocument.c_str(), "", 2, wxLOG_Error,
                 "OCR prozesua errore ezezagun batekin amaitu da.", true},
         Outcome{"NoResult", "", "", "", 0, wxLOG_Warning, "OCR prozesuak ez du emaitzik itzuli.",
@@ -258,6 +251,30 @@ TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
     wxArrayString lines = Lines(kDocument);
     EXPECT_FALSE(dialog->SaveToOutputFile(lines));
     EXPECT_TRUE(BrowserCalls(0).empty());
+}
+
+TEST_F(DialogTest, ProgressKeepsMovingAndNeverReachesTheEnd) {
+    dialog->dlgProgress = new wxProgressDialog("t", "m", 150, dialog.get(), wxPD_APP_MODAL);
+    wxTimerEvent tick(dialog->timer);
+    std::vector<int> shown;
+    for (int i = 0; i < 300; ++i) {
+        dialog->OnTimer(tick);
+        shown.push_back(dialog->dlgProgress->GetValue());
+    }
+    EXPECT_EQ(shown[0], 1);
+    EXPECT_EQ(shown[148], 149);
+    EXPECT_EQ(shown[149], 2);  // after 149 the count starts again
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 149);
+    // A tick that finds the lock taken leaves the dialog alone.
+    const int before = dialog->progress;
+    ASSERT_EQ(MainDialog::mutex->Lock(), wxMUTEX_NO_ERROR);
+    dialog->OnTimer(tick);
+    MainDialog::mutex->Unlock();
+    EXPECT_EQ(dialog->progress, before);
+    delete dialog->dlgProgress;
+    dialog->dlgProgress = nullptr;
+    dialog->OnTimer(tick);
+    EXPECT_EQ(dialog->progress, before);
 }
 
 TEST(ReadAllLines, SplitsAtEveryLineEndAndKeepsTheLastLine) {
@@ -337,8 +354,8 @@ TEST_F(DialogTest, HeaderRepairsApplyByPositionOnly) {
 TEST_F(DialogTest, BoundingBoxesGiveAPositionOnlyWhenReadable) {
     const std::pair<const char*, const char*> cases[] = {
         {"bbox 10 20 30 40; x_wconf 95", "left:10px; top:20px;"},
-        {"x_bbox 7 8 9 10", "left:7px; top:8px;"},  // inside a longer word
-        {"bbox12 34 56 78", "left:2px; top:34px;"},   // the byte after "bbox" is skipped
+        {"x_bbox 7 8 9 10", "left:7px; top:8px;"},   // inside a longer word
+        {"bbox12 34 56 78", "left:2px; top:34px;"},  // the byte after "bbox" is skipped
         {"bbox -5 -6 1 1", "left:-5px; top:-6px;"},
         {"bbox 1 2 3", nullptr},
         {"baseline 0 0", nullptr},
@@ -385,8 +402,9 @@ TEST_F(DialogTest, UnparsableOutputIsWrittenAsRepairedWarningOnlyWhenCorrecting)
         if (correcting) {
             ASSERT_EQ(log.records.size(), 1u);
             EXPECT_EQ(log.records[0].first, wxLOG_Warning);
-            EXPECT_EQ(log.records[0].second, "Ezin izan da emaitza kargatu zuzendu ahal "
-                                             "izateko.\nBere hortan gordeko da.");
+            EXPECT_EQ(log.records[0].second,
+                      "Ezin izan da emaitza kargatu zuzendu ahal "
+                      "izateko.\nBere hortan gordeko da.");
         } else {
             EXPECT_TRUE(log.records.empty());
         }
@@ -396,7 +414,9 @@ TEST_F(DialogTest, UnparsableOutputIsWrittenAsRepairedWarningOnlyWhenCorrecting)
 }
 
 TEST_F(DialogTest, BytesReachTheFileUnchanged) {
-    const std::string words = "Iñaki \xE2\x80\x9C" "kakotxak\xE2\x80\x9D eta \xE2\x82\xAC 5 \xC3\xBC";
+    const std::string words =
+        "Iñaki \xE2\x80\x9C"
+        "kakotxak\xE2\x80\x9D eta \xE2\x82\xAC 5 \xC3\xBC";
     const std::string written = Save(Page(Line("bbox 1 2 3 4", words)));
     EXPECT_NE(written.find(">" + words + "<"), std::string::npos) << written;
     // Not UTF-8: not parsed, but every byte kept.
@@ -409,7 +429,9 @@ TEST_F(DialogTest, DocumentIsParsedWithoutLoadingOrExpandingAnything) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\n"
         "  http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\" "
-        "[<!ENTITY sekretua SYSTEM \"file://" + dir + "/sekretua\"> <!ENTITY barne \"barnekoa\">]>\n"
+        "[<!ENTITY sekretua SYSTEM \"file://" +
+        dir +
+        "/sekretua\"> <!ENTITY barne \"barnekoa\">]>\n"
         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>\n" +
         Line("bbox 1 2 3 4", "&sekretua; &barne; &amp;") + "</body></html>\n";
     ASSERT_TRUE(WriteFile(dir + "/sekretua", "ISILPEKOA"));
@@ -432,8 +454,8 @@ TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
     const std::string page = dir + "/euskara.png";
     const std::string render =
         "convert-im6.q16 -density 300 -units PixelsPerInch -background white -fill black "
-        "-font DejaVu-Sans -pointsize 14 label:'" + text +
-        "' -bordercolor white -border 150 -colorspace Gray '" + page + "'";
+        "-font DejaVu-Sans -pointsize 14 label:'" +
+        text + "' -bordercolor white -border 150 -colorspace Gray '" + page + "'";
     ASSERT_EQ(system(render.c_str()), 0) << render;
     dialog->txtImagePath->SetValue(page);
     Press(wxID_APPLY);

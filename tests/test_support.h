@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -43,11 +44,43 @@ inline std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
+inline size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 inline std::string MakeTempDir(const std::string& name) {
     std::string path = Root() + "/" + name + "XXXXXX";
     return mkdtemp(&path[0]) != nullptr ? path : std::string();
+}
+
+// The spelling data of one test: which files exist in base/tessdata and what they hold.
+struct SpellingFiles {
+    std::string words = "eta\nkaixo\nmundua\nhitza\nbeste\netxea\n";
+    std::string table = "eta\tcta\n";
+    std::string personal;  // no personal dictionary when empty
+    bool aff = true, dic = true, mut = true;
+};
+
+inline bool MakeSpellingData(const std::string& base, const SpellingFiles& files) {
+    const std::string data = base + "/tessdata/";
+    if ((mkdir(base.c_str(), 0755) != 0 && errno != EEXIST) ||
+        (mkdir(data.c_str(), 0755) != 0 && errno != EEXIST))
+        return false;
+    auto dictionary = [](const std::string& words) {
+        size_t count = 0;
+        for (char c : words) count += c == '\n';
+        return std::to_string(count) + "\n" + words;
+    };
+    return (!files.aff || WriteFile(data + "eus.OCR.aff", "SET UTF-8\n")) &&
+           (!files.dic || WriteFile(data + "eus.OCR.dic", dictionary(files.words))) &&
+           (!files.mut || WriteFile(data + "eus.aldaketak.dic", files.table)) &&
+           (files.personal.empty() ||
+            WriteFile(data + "eus.pertsonala.dic", dictionary(files.personal)));
 }
 
 // Both ways wxLaunchDefaultBrowser may take on GTK end in the recording script: GIO's default
@@ -74,6 +107,10 @@ inline bool SetUpEnvironment() {
         !WriteFile(config + "/mimeapps.list", mimeapps) ||
         !WriteFile(data + "/applications/mimeapps.list", mimeapps))
         return false;
+    // A small lexicon and table by default: the Basque one takes seconds to load, and only
+    // the tests that need it ask for it.
+    if (!MakeSpellingData(root + "/spelling", SpellingFiles{})) return false;
+    setenv("TESSDATA_PREFIX", (root + "/spelling").c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     // GTK still needs the system's icons and MIME data.
@@ -103,7 +140,7 @@ inline void ForgetBrowserCalls() { unlink(BrowserLog().c_str()); }
 
 // Keeps every message instead of showing message boxes.
 class CapturedLog : public wxLog {
-public:
+  public:
     CapturedLog() : previous(wxLog::SetActiveTarget(this)) {}
     ~CapturedLog() override { wxLog::SetActiveTarget(previous); }
 
@@ -116,12 +153,12 @@ public:
         return texts;
     }
 
-protected:
+  protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
         records.emplace_back(level, msg);
     }
 
-private:
+  private:
     wxLog* previous;
 };
 
