@@ -1,0 +1,14 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ocroscript.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    if (!ocroscript::Run(argc, argv, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
