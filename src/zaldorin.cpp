@@ -168,7 +168,7 @@ MainDialog::MainDialog() : timer(this, ID_TIMER) {
 MainDialog::~MainDialog() {
     xmlCleanupParser();
     xmlMemoryDump();
-    delete lexicon;
+    delete Lexicon();
     lexicon = nullptr;
     delete mutex;
     mutex = nullptr;
@@ -397,7 +397,7 @@ bool MainDialog::SaveToOutputFile(const std::string& text) {
 
 void MainDialog::Bbox2Style(xmlNodeSetPtr nodes) {
     const int n = nodes != nullptr ? nodes->nodeNr : 0;
-    const bool correcting = chkApplySpellChecker->IsChecked() && lexicon != nullptr;
+    const bool correcting = chkApplySpellChecker->IsChecked() && Lexicon() != nullptr;
     for (int i = n - 1; i >= 0; --i) {
         xmlNodePtr node = nodes->nodeTab[i];
         XmlCharPtr title(xmlGetProp(node, reinterpret_cast<const xmlChar*>("title")));
@@ -445,7 +445,7 @@ void MainDialog::CorrectSpanText(xmlNodePtr node) {
         while (idx < value.size() && !IsSeparator(value[idx])) ++idx;
         const std::string token = value.substr(tokenStart, idx - tokenStart);
         std::unique_ptr<char[]> corrected;
-        if (!lexicon->spell(token) && CorrectToken(token.c_str(), 0, corrected))
+        if (!Lexicon()->spell(token) && CorrectToken(token.c_str(), 0, corrected))
             out += corrected.get();
         else
             out += token;
@@ -472,9 +472,18 @@ void MainDialog::InitSpellChecker() {
     const wxString mut = dataPath + "eus.aldaketak.dic";
 
     if (wxFileName::FileExists(aff) && wxFileName::FileExists(dic) && wxFileName::FileExists(mut)) {
-        lexicon = new Hunspell(wxFileName(aff).GetShortPath().fn_str(),
-                               wxFileName(dic).GetShortPath().fn_str());
-        if (wxFileName::FileExists(per)) lexicon->add_dic(wxFileName(per).GetShortPath().fn_str());
+        // Reading the Basque lexicon takes seconds: it is done while the user fills in the
+        // dialog, and waited for only when a page is first corrected.
+        const std::string affPath(wxFileName(aff).GetShortPath().fn_str());
+        const std::string dicPath(wxFileName(dic).GetShortPath().fn_str());
+        const std::string perPath(wxFileName::FileExists(per)
+                                      ? wxFileName(per).GetShortPath().fn_str()
+                                      : wxCharBuffer(""));
+        lexiconLoading = std::async(std::launch::async, [affPath, dicPath, perPath] {
+            Hunspell* loaded = new Hunspell(affPath.c_str(), dicPath.c_str());
+            if (!perPath.empty()) loaded->add_dic(perPath.c_str());
+            return loaded;
+        });
         LoadMutationFile(std::string(wxFileName(mut).GetShortPath().fn_str()));
         return;
     }
@@ -562,7 +571,7 @@ class MutationSearch {
 
 bool MainDialog::CorrectToken(const char* hitza, size_t pos,
                               std::unique_ptr<char[]>& correctedWord) {
-    if (lexicon == nullptr) return false;
+    if (Lexicon() == nullptr) return false;
     const std::string hitzas(hitza);
     if (hitzas.size() < pos) return false;
     MutationSearch search(reps, *lexicon);
@@ -571,6 +580,11 @@ bool MainDialog::CorrectToken(const char* hitza, size_t pos,
     correctedWord.reset(new char[found.size() + 1]);
     memcpy(correctedWord.get(), found.c_str(), found.size() + 1);
     return true;
+}
+
+Hunspell* MainDialog::Lexicon() {
+    if (lexiconLoading.valid()) lexicon = lexiconLoading.get();
+    return lexicon;
 }
 
 wxString MainDialog::FromBytes(const std::string& bytes) {

@@ -6,6 +6,7 @@
 #include <wx/wx.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ class MainDialog : public wxDialog {
     void Bbox2Style(xmlNodeSetPtr nodes);
 
     void InitSpellChecker();
+    // The lexicon once it has been read (it is read in the background); null without data.
+    Hunspell* Lexicon();
     void LoadMutationFile(const std::string& filename);
     bool CorrectToken(const char* hitza, size_t pos, std::unique_ptr<char[]>& correctedWord);
     // The correction search gives up on a word after this many lexicon look-ups and leaves it
@@ -70,11 +73,13 @@ class MainDialog : public wxDialog {
     wxTimer timer;
     static wxMutex* mutex;
     int32_t progress = 0;
-    Hunspell* lexicon = nullptr;
+    Hunspell* lexicon = nullptr;  // through Lexicon(): set once the reading has finished
     std::multimap<std::string, std::string> reps;
 
   private:
     void CorrectSpanText(xmlNodePtr node);
+
+    std::future<Hunspell*> lexiconLoading;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -71,8 +71,8 @@ class SpellingTest : public testing::Test {
     CapturedLog log;
 };
 
-void ExpectUsable(const MainDialog& dialog, const CapturedLog& log, bool usable) {
-    EXPECT_EQ(dialog.lexicon != nullptr, usable);
+void ExpectUsable(MainDialog& dialog, const CapturedLog& log, bool usable) {
+    EXPECT_EQ(dialog.Lexicon() != nullptr, usable);
     EXPECT_EQ(dialog.chkApplySpellChecker->IsEnabled(), usable);
     EXPECT_FALSE(dialog.chkApplySpellChecker->IsChecked());
     if (usable) {
@@ -108,8 +108,8 @@ TEST_F(SpellingTest, OptionNeedsTheThreeRequiredFiles) {
         const bool usable = test.aff && test.dic && test.mut;
         ExpectUsable(*dialog, log, usable);
         if (usable) {
-            EXPECT_TRUE(dialog->lexicon->spell(std::string("kaixo")));
-            EXPECT_EQ(dialog->lexicon->spell(std::string("zaldorin")), *test.personal != '\0');
+            EXPECT_TRUE(dialog->Lexicon()->spell(std::string("kaixo")));
+            EXPECT_EQ(dialog->Lexicon()->spell(std::string("zaldorin")), *test.personal != '\0');
             EXPECT_EQ(dialog->reps.size(), 1u);
         }
     }
@@ -154,9 +154,9 @@ TEST_F(SpellingTest, WithoutPrefixTheDataNextToTheProgramIsUsed) {
     ScopedEnv prefix("TESSDATA_PREFIX", nullptr);
     MainDialog dialog;
     ExpectUsable(dialog, log, true);
-    ASSERT_NE(dialog.lexicon, nullptr);
-    EXPECT_TRUE(dialog.lexicon->spell(std::string("etxea")));
-    EXPECT_FALSE(dialog.lexicon->spell(std::string("etxca")));
+    ASSERT_NE(dialog.Lexicon(), nullptr);
+    EXPECT_TRUE(dialog.Lexicon()->spell(std::string("etxea")));
+    EXPECT_FALSE(dialog.Lexicon()->spell(std::string("etxca")));
     EXPECT_FALSE(dialog.reps.empty());
 }
 
@@ -172,8 +172,8 @@ TEST_F(SpellingTest, BrokenLexiconFilesDoNotCrash) {
     ASSERT_EQ(mkdir((base + "/tessdata/eus.pertsonala.dic").c_str(), 0755), 0);
     ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
     MainDialog dialog;
-    ASSERT_NE(dialog.lexicon, nullptr);
-    dialog.lexicon->spell(std::string("cta"));
+    ASSERT_NE(dialog.Lexicon(), nullptr);
+    dialog.Lexicon()->spell(std::string("cta"));
     EXPECT_EQ(Corrected(dialog, "cta"), "<none>");
 }
 
@@ -304,6 +304,9 @@ TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
         return s;
     };
     MainDialog dialog;
+    // Each group of cases brings its own lexicon.
+    delete dialog.Lexicon();
+    dialog.lexicon = nullptr;
     size_t cases = 0, found = 0, overBudget = 0;
     for (int group = 0; group < 200; ++group) {
         // One lexicon for a group of cases: words that the tables can reach from the words
