@@ -141,6 +141,26 @@ TEST_F(DialogTest, SuccessfulRunWritesThePageAndOpensIt) {
     EXPECT_FALSE(dialog->timer.IsRunning());
 }
 
+// Far more than a pipe holds, on both streams: the engine must never block on a full pipe.
+TEST_F(DialogTest, LargeOutputIsReadWhole) {
+    std::string body, noise;
+    for (int i = 0; i < 20000; ++i) {
+        body += Line("bbox " + std::to_string(i) + " 2 3 4", "lerroa " + std::to_string(i));
+        noise += "abisua " + std::to_string(i) + "\n";
+    }
+    FakeEngine(Page(body), noise, 0);
+    Press(wxID_APPLY);
+    EXPECT_TRUE(log.records.empty());
+    const std::string written = ReadFile(output);
+    EXPECT_EQ(Count(written, "style=\"position:absolute;"), 20000u);
+    EXPECT_NE(written.find("left:19999px;"), std::string::npos);
+
+    FakeEngine(body, noise, 1);
+    Press(wxID_APPLY);
+    ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
+    EXPECT_TRUE(log.At(wxLOG_Error)[0].EndsWith("abisua 19999\n"));
+}
+
 TEST_F(DialogTest, ImagePathReachesTheEngineAsOneArgument) {
     const std::string tricky = dir + "/\" --tesslanguage=eng \"irudia ñ.png";
     ASSERT_TRUE(WriteFile(tricky, "x"));
