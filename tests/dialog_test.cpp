@@ -108,7 +108,7 @@ TEST_F(DialogTest, ControlsAreBuiltAsTheUserSeesThem) {
     }
     std::vector<wxString> boxLabels;
     for (wxWindow* child : dialog->GetChildren())
-        if (wxDynamicCast(child, wxStaticBox)) boxLabels.push_back(child->GetLabel());
+        if (dynamic_cast<wxStaticBox*>(child) != nullptr) boxLabels.push_back(child->GetLabel());
     EXPECT_EQ(boxLabels, (std::vector<wxString>{"OCRtik pasa nahi den irudiaren kokapena",
                                                 "Emaitza fitxategiaren kokapena"}));
     // The sizer decides the size: both fields get usable room.
