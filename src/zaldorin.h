@@ -48,8 +48,9 @@ class MainDialog : public wxDialog {
     void LoadMutationFile(const std::string& filename);
     bool CorrectToken(const char* hitza, size_t pos, std::unique_ptr<char[]>& correctedWord);
     // The correction search gives up on a word after this many lexicon look-ups and leaves it
-    // as it was: the exhaustive search can take minutes on a single word.
-    static constexpr size_t kMaxLexiconLookupsPerWord = 500;
+    // as it was. Real corrections need at most 5 (bench/correction.sh); at 20 the worst word
+    // measured costs about 160 ms, where the exhaustive search can take minutes.
+    static constexpr size_t kMaxLexiconLookupsPerWord = 20;
 
     // Engine output is bytes; a wxString holds them one byte per character (Latin-1), so no
     // byte is lost or changed whatever the locale.

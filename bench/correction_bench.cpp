@@ -1,0 +1,413 @@
+// Cost of the spelling correction per rejected word, side by side in one run: the dialog's own
+// CorrectToken (cached, with its look-up budget), the plain exhaustive search it replaced (no
+// caches, no budget, cut off after a wall-clock limit per word) and Hunspell's suggest().
+//
+//   bash bench/correction.sh [BUILD_DIR]        (default build; builds and runs this)
+//
+// or directly, with DIR/tessdata holding the Basque eus.OCR.aff and eus.OCR.dic and some
+// eus.aldaketak.dic (the dialog reads no lexicon without one; the tables are loaded in turn):
+//
+//   TESSDATA_PREFIX=DIR xvfb-run -a correction_bench [--cutoff S] [--runs N] PAGE TABLE
+//       STRESS_TABLE PATHOLOGICAL_TABLE
+//
+// PAGE is real engine output of a degraded page (bench/pages); TABLE the shipped table;
+// STRESS_TABLE a bigger table (tools/generic-confusions.dic) that shows how the budget fares
+// when many entries match; PATHOLOGICAL_TABLE entries that feed each other (bench/data).
+// Times are medians of --runs runs (default 5; the plain search and suggest() run once when
+// slower than a second). Look-ups are calls of Hunspell::spell, counted through --wrap.
+#include <wx/wx.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <hunspell.hxx>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "correction_lookups.h"
+#include "zaldorin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The dialog's word boundaries: ASCII punctuation and white space.
+bool IsSeparator(unsigned char c) {
+    return c < 0x80 && (c == ' ' || (c >= '\t' && c <= '\r') || std::ispunct(c) != 0);
+}
+
+std::vector<std::string> Tokens(const std::string& text) {
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : text) {
+        if (IsSeparator(static_cast<unsigned char>(c))) {
+            if (!current.empty()) out.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
+bool ReadFile(const char* path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return in.good() || in.eof();
+}
+
+// The search as first written: every start offset, every entry, recursion right of the
+// inserted text; no memory, no budget. Stops when the cut-off passes.
+class PlainSearch {
+  public:
+    PlainSearch(const std::multimap<std::string, std::string>& reps, Hunspell& lexicon,
+                double cutoffSeconds)
+        : reps(reps),
+          lexicon(lexicon),
+          deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(cutoffSeconds))) {}
+
+    bool Run(const std::string& word, size_t pos, std::string& found) {
+        if (word.size() < pos || timedOut) return false;
+        for (const auto& entry : reps) {
+            if ((++steps & 63) == 0 && Clock::now() > deadline) timedOut = true;
+            if (timedOut) return false;
+            const size_t at = word.find(entry.first, pos);
+            if (at == std::string::npos) continue;
+            const std::string candidate =
+                word.substr(0, at) + entry.second + word.substr(at + entry.first.size());
+            offered.insert(candidate);
+            if (lexicon.spell(candidate)) {
+                found = candidate;
+                // The dialog's search looks each distinct candidate up once: what it needs.
+                needed = offered.size();
+                return true;
+            }
+            if (Run(candidate, at + entry.second.size(), found)) return true;
+        }
+        return Run(word, pos + 1, found);
+    }
+
+    bool timedOut = false;
+    size_t needed = 0;
+    std::unordered_set<std::string> offered;
+
+  private:
+    const std::multimap<std::string, std::string>& reps;
+    Hunspell& lexicon;
+    Clock::time_point deadline;
+    size_t steps = 0;
+};
+
+struct Options {
+    double cutoff = 5;
+    int runs = 5;
+};
+
+// Budgets at which the dialog's time per word is reported.
+const size_t kBudgets[] = {5, 10, 16, 20, 24, 32, 50, 100, 200, 500};
+
+struct Row {
+    std::string word;
+    // The dialog's time had its budget been kBudgets[i]: until that many look-ups returned.
+    std::vector<double> msAtBudget;
+    std::string dialogResult;  // empty: left as it was
+    size_t dialogLookups = 0;
+    double dialogMs = 0;
+    std::string plainResult;
+    bool plainTimedOut = false;
+    size_t plainLookups = 0, plainDistinct = 0, plainNeeded = 0;
+    double plainMs = 0;
+    size_t suggestions = 0;
+    std::string firstSuggestion;
+    double suggestMs = 0;
+};
+
+Row Measure(MainDialog& dialog, const std::string& word, const Options& options) {
+    Row row;
+    row.word = word;
+    std::vector<double> times;
+    std::vector<std::vector<double>> atBudget(std::size(kBudgets));
+    std::vector<Clock::time_point> stamps;
+    for (int run = 0; run < options.runs; ++run) {
+        std::unique_ptr<char[]> corrected;
+        stamps.clear();
+        stamps.reserve(MainDialog::kMaxLexiconLookupsPerWord + 1);
+        correction_bench::Lookups() = 0;
+        correction_bench::Stamps() = &stamps;
+        const auto start = Clock::now();
+        const bool found = dialog.CorrectToken(word.c_str(), 0, corrected);
+        const auto end = Clock::now();
+        correction_bench::Stamps() = nullptr;
+        times.push_back(Ms(end - start));
+        for (size_t i = 0; i < std::size(kBudgets); ++i)
+            atBudget[i].push_back(
+                Ms((kBudgets[i] < stamps.size() ? stamps[kBudgets[i] - 1] : end) - start));
+        row.dialogLookups = correction_bench::Lookups();
+        row.dialogResult = found ? corrected.get() : "";
+    }
+    row.dialogMs = Median(times);
+    for (const std::vector<double>& values : atBudget) row.msAtBudget.push_back(Median(values));
+
+    times.clear();
+    for (int run = 0; run < options.runs; ++run) {
+        PlainSearch plain(dialog.reps, *dialog.Lexicon(), options.cutoff);
+        std::string found;
+        correction_bench::Lookups() = 0;
+        const auto start = Clock::now();
+        const bool ok = plain.Run(word, 0, found);
+        times.push_back(Ms(Clock::now() - start));
+        row.plainLookups = correction_bench::Lookups();
+        row.plainDistinct = plain.offered.size();
+        row.plainTimedOut = plain.timedOut;
+        row.plainNeeded = plain.needed;
+        row.plainResult = ok ? found : "";
+        if (plain.timedOut || times.back() > 1000) break;
+    }
+    row.plainMs = Median(times);
+
+    times.clear();
+    for (int run = 0; run < options.runs; ++run) {
+        const auto start = Clock::now();
+        const std::vector<std::string> suggestions = dialog.Lexicon()->suggest(word);
+        times.push_back(Ms(Clock::now() - start));
+        row.suggestions = suggestions.size();
+        row.firstSuggestion = suggestions.empty() ? "" : suggestions[0];
+        if (times.back() > 1000) break;
+    }
+    row.suggestMs = Median(times);
+    return row;
+}
+
+std::string Shown(const std::string& text, size_t width) {
+    if (text.empty()) return "-";
+    return text.size() <= width ? text : text.substr(0, width - 2) + "..";
+}
+
+std::string PlainTime(const Row& row, const Options& options) {
+    char text[32];
+    if (row.plainTimedOut)
+        snprintf(text, sizeof text, "> %g s", options.cutoff);
+    else
+        snprintf(text, sizeof text, "%.3f", row.plainMs);
+    return text;
+}
+
+void PrintRows(const std::vector<Row>& rows, const Options& options) {
+    printf("  %-24s | %-16s %7s %9s | %-16s %9s %9s %10s | %-16s %9s\n", "word", "dialog",
+           "lookups", "ms", "plain search", "lookups", "distinct", "ms", "suggest() 1st", "ms");
+    for (const Row& row : rows) {
+        printf("  %-24s | %-16s %7zu %9.3f | %-16s %9zu %9zu %10s | %-16s %9.3f\n",
+               Shown(row.word, 24).c_str(), Shown(row.dialogResult, 16).c_str(), row.dialogLookups,
+               row.dialogMs, row.plainTimedOut ? "(cut off)" : Shown(row.plainResult, 16).c_str(),
+               row.plainLookups, row.plainDistinct, PlainTime(row, options).c_str(),
+               Shown(row.firstSuggestion, 16).c_str(), row.suggestMs);
+    }
+}
+
+// The dialog's time per word for smaller budgets, each word's or only the group's worst.
+void PrintBudgets(const std::vector<Row>& rows, bool eachWord) {
+    printf("  dialog ms per word had the budget been:\n  %-24s", "budget");
+    for (size_t budget : kBudgets) printf(" %8zu", budget);
+    printf("\n");
+    std::vector<double> worst(std::size(kBudgets), 0);
+    for (const Row& row : rows) {
+        for (size_t i = 0; i < std::size(kBudgets); ++i)
+            worst[i] = std::max(worst[i], row.msAtBudget[i]);
+        if (!eachWord) continue;
+        printf("  %-24s", Shown(row.word, 24).c_str());
+        for (double ms : row.msAtBudget) printf(" %8.2f", ms);
+        printf("\n");
+    }
+    printf("  %-24s", "worst word");
+    for (double ms : worst) printf(" %8.2f", ms);
+    printf("\n");
+    size_t largest = 0;
+    for (size_t i = 0; i < std::size(kBudgets); ++i)
+        if (worst[i] <= 200) largest = kBudgets[i];
+    printf("  largest budget listed whose worst word stays within 200 ms: %zu\n", largest);
+}
+
+void PrintSummary(const std::vector<Row>& rows, const Options& options) {
+    if (rows.empty()) return;
+    double dialogTotal = 0, plainTotal = 0, suggestTotal = 0, dialogMax = 0, plainMax = 0,
+           suggestMax = 0;
+    size_t dialogLookups = 0, plainLookups = 0, dialogLookupsMax = 0, plainLookupsMax = 0;
+    size_t cutOff = 0, lost = 0, differ = 0, atBudget = 0, neededMax = 0;
+    for (const Row& row : rows) {
+        dialogTotal += row.dialogMs;
+        plainTotal += row.plainMs;
+        suggestTotal += row.suggestMs;
+        dialogMax = std::max(dialogMax, row.dialogMs);
+        plainMax = std::max(plainMax, row.plainMs);
+        suggestMax = std::max(suggestMax, row.suggestMs);
+        dialogLookups += row.dialogLookups;
+        plainLookups += row.plainLookups;
+        dialogLookupsMax = std::max(dialogLookupsMax, row.dialogLookups);
+        plainLookupsMax = std::max(plainLookupsMax, row.plainLookups);
+        atBudget += row.dialogLookups >= MainDialog::kMaxLexiconLookupsPerWord;
+        if (row.plainTimedOut) {
+            ++cutOff;
+            continue;
+        }
+        neededMax = std::max(neededMax, row.plainNeeded);
+        if (!row.plainResult.empty() && row.dialogResult.empty()) ++lost;
+        if (!row.dialogResult.empty() && row.dialogResult != row.plainResult) ++differ;
+    }
+    const double n = double(rows.size());
+    printf("  %zu rejected words; per word mean / max:\n", rows.size());
+    printf("    dialog      %9.3f / %9.3f ms, %8.1f / %zu look-ups (%zu at the budget of %zu)\n",
+           dialogTotal / n, dialogMax, dialogLookups / n, dialogLookupsMax, atBudget,
+           size_t(MainDialog::kMaxLexiconLookupsPerWord));
+    printf("    plain       %9.3f / %9.3f ms, %8.1f / %zu look-ups%s\n", plainTotal / n, plainMax,
+           plainLookups / n, plainLookupsMax,
+           cutOff ? " (cut-off words counted at the cut-off)" : "");
+    printf("    suggest()   %9.3f / %9.3f ms\n", suggestTotal / n, suggestMax);
+    printf("  plain search cut off after %g s: %zu words\n", options.cutoff, cutOff);
+    printf("  look-ups the dialog needs for the hardest correction the plain search finds: %zu\n",
+           neededMax);
+    printf("  corrections the budget loses: %zu; dialog results that differ from plain: %zu\n",
+           lost, differ);
+    printf("  whole page: dialog %.1f ms, plain %.1f ms, suggest() %.1f ms\n", dialogTotal,
+           plainTotal, suggestTotal);
+}
+
+bool LoadTable(MainDialog& dialog, const char* path) {
+    dialog.reps.clear();
+    dialog.LoadMutationFile(path);
+    if (dialog.reps.empty()) {
+        fprintf(stderr, "correction_bench: no entries in %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<Row> MeasureAll(MainDialog& dialog, const std::vector<std::string>& words,
+                            const Options& options) {
+    std::vector<Row> rows;
+    for (const std::string& word : words) rows.push_back(Measure(dialog, word, options));
+    return rows;
+}
+
+bool Run(const Options& options, const char* page, const char* table, const char* stress,
+         const char* pathological) {
+    MainDialog dialog;
+    if (dialog.Lexicon() == nullptr) {
+        fprintf(stderr, "correction_bench: no spelling data under $TESSDATA_PREFIX/tessdata\n");
+        return false;
+    }
+    std::string text;
+    if (!ReadFile(page, text)) {
+        fprintf(stderr, "correction_bench: cannot read %s\n", page);
+        return false;
+    }
+    const std::vector<std::string> tokens = Tokens(text);
+    std::vector<std::string> rejected;
+    for (const std::string& token : tokens)
+        if (!dialog.Lexicon()->spell(token)) rejected.push_back(token);
+
+    // Each word's timing runs back to back across the three searches, so drift on a shared
+    // machine touches all three alike.
+    printf("budget: %zu look-ups per word; runs %d; plain search cut-off %g s\n\n",
+           size_t(MainDialog::kMaxLexiconLookupsPerWord), options.runs, options.cutoff);
+    for (const char* path : {table, stress}) {
+        if (!LoadTable(dialog, path)) return false;
+        printf("== page %s: %zu tokens, %zu rejected; table %s (%zu entries)\n", page,
+               tokens.size(), rejected.size(), path, dialog.reps.size());
+        const std::vector<Row> rows = MeasureAll(dialog, rejected, options);
+        if (path == table) PrintRows(rows, options);
+        PrintSummary(rows, options);
+        PrintBudgets(rows, false);
+        printf("\n");
+    }
+
+    // Words built to make the search branch: every position matches, and entries feed each
+    // other. Long ones show the cost of one look-up at its worst.
+    const std::string cs30 = [] {
+        std::string s;
+        for (int i = 0; i < 15; ++i) s += "cs";
+        return s;
+    }();
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {table,
+         {"GDBusAuthObserversuthorizeauthenticated", cs30, "IsIsIsIsIsIsIsIsIsIsIsIsIsIs",
+          "cacacacacacacacacacacacacacaca", "inprimagailuarenkonfigurazioarenaukerakaldatzeko",
+          // Capitalised words with stacked suffixes cost Hunspell the most per look-up; in the
+          // last one every candidate keeps the whole suffix chain.
+          "Kursorcarcnarcnarcnarcnarcnarcnarcn", "Cscscscscsarenarenarenarenaren"}},
+        {pathological,
+         {"rnrnrnrnrnrnrnrnrnrn", "rnrnrnrnrnrnrnrnrnrnrnrnrnrnrn",
+          "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "rnmrnmrnmrnmrnmrnmrnmrnm",
+          "kornmintzeakornmintzeakornmin"}},
+    };
+    for (const auto& group : cases) {
+        if (!LoadTable(dialog, group.first)) return false;
+        printf("== pathological words; table %s (%zu entries)\n", group.first, dialog.reps.size());
+        const std::vector<Row> rows = MeasureAll(dialog, group.second, options);
+        PrintRows(rows, options);
+        PrintBudgets(rows, true);
+        for (const Row& row : rows) {
+            if (row.dialogLookups == 0) continue;
+            printf("  %-24s %zu letters: dialog %.3f ms per look-up\n", Shown(row.word, 24).c_str(),
+                   row.word.size(), row.dialogMs / double(row.dialogLookups));
+        }
+        printf("\n");
+    }
+    return true;
+}
+
+class BenchApp : public wxApp {
+  public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--cutoff") == 0 && i + 1 < argc)
+            options.cutoff = atof(argv[++i]);
+        else if (strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            options.runs = std::max(1, atoi(argv[++i]));
+        else
+            files.push_back(argv[i]);
+    }
+    if (files.size() != 4) {
+        fprintf(stderr,
+                "usage: correction_bench [--cutoff S] [--runs N] PAGE TABLE STRESS_TABLE "
+                "PATHOLOGICAL_TABLE\n");
+        return 2;
+    }
+    // wxEntryStart takes the toolkit's own options; ours are read already.
+    int wxArgc = 1;
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(wxArgc, argv)) {
+        fprintf(stderr, "correction_bench: cannot start the GUI (no display?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    const bool ok = Run(options, files[0], files[1], files[2], files[3]);
+    wxEntryCleanup();
+    return ok ? 0 : 1;
+}
