@@ -241,11 +241,10 @@ TEST_F(DialogTest, ExistingOutputThatCannotBeWrittenIsNotOverwritten) {
 }
 
 TEST_F(DialogTest, EngineThatCannotStartEndsInTheUnknownError) {
-    const char* path = getenv("PATH");
-    const std::string saved = path;
-    setenv("PATH", (dir + "/hutsa").c_str(), 1);
-    Press(wxID_APPLY);
-    setenv("PATH", saved.c_str(), 1);
+    {
+        ScopedEnv path("PATH", (dir + "/hutsa").c_str());
+        Press(wxID_APPLY);
+    }
 
     const auto errors = log.At(wxLOG_Error);
     ASSERT_FALSE(errors.empty());
@@ -464,8 +463,7 @@ TEST_F(DialogTest, DocumentIsParsedWithoutLoadingOrExpandingAnything) {
 // The whole button path with the real engine on a rendered Basque page.
 TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
     unlink((FakeBin() + "/ocroscript").c_str());
-    const std::string saved = getenv("PATH");
-    setenv("PATH", (FakeBin() + ":" ZALDORIN_BIN_DIR ":" + saved).c_str(), 1);
+    ScopedEnv path("PATH", (FakeBin() + ":" ZALDORIN_BIN_DIR ":" + getenv("PATH")).c_str());
     const std::vector<std::string> lines = {"Gaur goizean liburutegira joan gara.",
                                             "Euskal Herriko mendiak oso ederrak dira.",
                                             "Ikasleek azterketa gainditu dute iaz."};
@@ -479,7 +477,6 @@ TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
     ASSERT_EQ(system(render.c_str()), 0) << render;
     dialog->txtImagePath->SetValue(page);
     Press(wxID_APPLY);
-    setenv("PATH", saved.c_str(), 1);
 
     EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);
     const std::string written = ReadFile(output);

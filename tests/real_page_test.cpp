@@ -27,28 +27,6 @@ const char kText[] =
     "edozer arau idatz dezakezu hemen. D-Bus-en ez dira hutsik dauden egiturak (tuplak) "
     "onartzen.";
 
-// Sets an environment variable until the end of the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name(name) {
-        const char* old = getenv(name);
-        hadValue = old != nullptr;
-        if (hadValue) saved = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (hadValue)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    const char* name;
-    std::string saved;
-    bool hadValue = false;
-};
-
 // Words as the dialog splits them: at ASCII punctuation and white space.
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -104,7 +82,7 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
     std::vector<std::string> raw, corrected;
     {
         // The real engine ahead of any fake, and the lexicon and table the build installed.
-        ScopedEnv path("PATH", std::string(ZALDORIN_BIN_DIR ":") + getenv("PATH"));
+        ScopedEnv path("PATH", (std::string(ZALDORIN_BIN_DIR ":") + getenv("PATH")).c_str());
         ScopedEnv prefix("TESSDATA_PREFIX", ZALDORIN_BIN_DIR);
         CapturedLog log;
         ForgetBrowserCalls();

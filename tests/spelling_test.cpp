@@ -17,31 +17,6 @@ using namespace zaldorin_test;
 
 namespace {
 
-// Sets an environment variable for one scope; unset when `value` is null.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        const char* old = getenv(name);
-        hadValue = old != nullptr;
-        if (hadValue) saved = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (hadValue)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    const char* name;
-    std::string saved;
-    bool hadValue;
-};
-
 const char kMissingData[] =
     "Ez dira aurkitu zuzentzaile ortografikoaren datu-fitxategiak.\nZuzentzaile ortografikoa "
     "pasatzeko aukera ezingo da aukeratu.";

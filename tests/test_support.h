@@ -138,6 +138,31 @@ inline std::vector<std::string> BrowserCalls(size_t expected = 1) {
 
 inline void ForgetBrowserCalls() { unlink(BrowserLog().c_str()); }
 
+// Sets an environment variable for one scope; unset when `value` is null.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        const char* old = getenv(name);
+        hadValue = old != nullptr;
+        if (hadValue) saved = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (hadValue)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+  private:
+    const char* name;
+    std::string saved;
+    bool hadValue;
+};
+
 // Keeps every message instead of showing message boxes.
 class CapturedLog : public wxLog {
   public:
