@@ -8,10 +8,12 @@ translations that read as plain prose: no format directives, markup, accelerator
 underscores, paths or addresses, and not left in English. One string per line, in catalog
 order, each once.
 """
+import os
 import re
 import subprocess
 import sys
 
+LOCALE_DIR = "/usr/share/locale/eu/LC_MESSAGES"
 CATALOGS = ["/usr/share/locale/eu/LC_MESSAGES/gtk30.mo",
             "/usr/share/locale/eu/LC_MESSAGES/glib20.mo"]
 
@@ -65,9 +67,12 @@ def keep(msgid, text):
     return letters >= 3 and letters >= 0.6 * len(text) and any(c.islower() for c in text)
 
 
-def sentences():
-    seen = set()
-    for catalog in CATALOGS:
+def sentences(catalogs=CATALOGS, seen=None):
+    """Kept strings of the catalogs (paths or names under LOCALE_DIR); `seen` spans calls."""
+    seen = set() if seen is None else seen
+    for catalog in catalogs:
+        if "/" not in catalog:
+            catalog = os.path.join(LOCALE_DIR, catalog + ".mo")
         po = subprocess.run(["msgunfmt", catalog], check=True, capture_output=True,
                             text=True).stdout
         for msgid, translations in entries(po):
