@@ -98,17 +98,7 @@ const long MainDialog::ID_CHECKBOX_APPLY_SPELL_CHECKER = wxNewId();
 
 wxMutex* MainDialog::mutex = new wxMutex(wxMUTEX_DEFAULT);
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MainDialog, wxDialog)
-    EVT_BUTTON(wxID_APPLY, MainDialog::OnOcrIt)
-    EVT_BUTTON(wxID_HELP, MainDialog::OnAbout)
-    EVT_BUTTON(MainDialog::ID_BUTTON_BROWSE_IMAGE, MainDialog::OnBrowseImage)
-    EVT_BUTTON(MainDialog::ID_BUTTON_BROWSE_OUTFILE, MainDialog::OnBrowseOutputFile)
-    EVT_TIMER(MainDialog::ID_TIMER, MainDialog::OnTimer)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    bool Zaldorin::OnInit() {
+bool Zaldorin::OnInit() {
     wxInitAllImageHandlers();
     MainDialog dialog;
     SetTopWindow(&dialog);
@@ -476,9 +466,8 @@ void MainDialog::InitSpellChecker() {
         // dialog, and waited for only when a page is first corrected.
         const std::string affPath(wxFileName(aff).GetShortPath().fn_str());
         const std::string dicPath(wxFileName(dic).GetShortPath().fn_str());
-        const std::string perPath(wxFileName::FileExists(per)
-                                      ? wxFileName(per).GetShortPath().fn_str()
-                                      : wxCharBuffer(""));
+        std::string perPath;
+        if (wxFileName::FileExists(per)) perPath = wxFileName(per).GetShortPath().fn_str();
         lexiconLoading = std::async(std::launch::async, [affPath, dicPath, perPath] {
             Hunspell* loaded = new Hunspell(affPath.c_str(), dicPath.c_str());
             if (!perPath.empty()) loaded->add_dic(perPath.c_str());
@@ -518,10 +507,8 @@ class MutationSearch {
 
     // True with the correction in `found`; false when there is none or the budget ran out.
     bool Run(const std::string& word, size_t pos, std::string& found) {
-        return Search(word, pos, found) && !exhausted;
+        return Search(word, pos, found);
     }
-
-    size_t Lookups() const { return lookups; }
 
   private:
     bool Accepts(const std::string& candidate) {
@@ -612,3 +599,13 @@ int main(int argc, char** argv) {
     return 0;
 }
 #endif
+
+// After the identifiers it names, which are initialised in file order.
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainDialog, wxDialog)
+    EVT_BUTTON(wxID_APPLY, MainDialog::OnOcrIt)
+    EVT_BUTTON(wxID_HELP, MainDialog::OnAbout)
+    EVT_BUTTON(MainDialog::ID_BUTTON_BROWSE_IMAGE, MainDialog::OnBrowseImage)
+    EVT_BUTTON(MainDialog::ID_BUTTON_BROWSE_OUTFILE, MainDialog::OnBrowseOutputFile)
+    EVT_TIMER(MainDialog::ID_TIMER, MainDialog::OnTimer)
+wxEND_EVENT_TABLE()
