@@ -138,9 +138,9 @@ def page_texts(half, count):
     return pages
 
 
-def engine_pages(build, half, count, jobs=2, log=sys.stderr):
-    """Every page of the half at every level: dicts with level, name, truth, hocr (path) and
-    seconds (the engine's, of the run that made the cache)."""
+def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1):
+    """Every page of the half at every level, in `fonts` font families each: dicts with level,
+    name, truth, hocr (path) and seconds (the engine's, of the run that made the cache)."""
     cache = os.path.join(build, "quality")
     os.makedirs(cache, exist_ok=True)
     engine = os.path.join(build, "bin", "ocroscript")
@@ -149,13 +149,14 @@ def engine_pages(build, half, count, jobs=2, log=sys.stderr):
     work = []
     for p, paragraphs in enumerate(page_texts(half, count)):
         for l, level in enumerate(LEVELS):
-            font = render_pages.FONTS[(p + 3 * l) % len(render_pages.FONTS)]
-            key = repr((paragraphs, font, level, engine_hash))
-            key = hashlib.sha1(key.encode()).hexdigest()[:10]
-            name = "%s%02d-%s-%s-%s" % (half, p + 1, level[0], font[0], key)
-            work.append({"level": level[0], "name": name, "truth": "\n".join(paragraphs),
-                         "hocr": os.path.join(cache, name + ".hocr"), "paragraphs": paragraphs,
-                         "font": font[1], "condition": level})
+            for f in range(fonts):
+                font = render_pages.FONTS[(p + 3 * l + f) % len(render_pages.FONTS)]
+                key = repr((paragraphs, font, level, engine_hash))
+                key = hashlib.sha1(key.encode()).hexdigest()[:10]
+                name = "%s%02d-%s-%s-%s" % (half, p + 1, level[0], font[0], key)
+                work.append({"level": level[0], "name": name, "truth": "\n".join(paragraphs),
+                             "hocr": os.path.join(cache, name + ".hocr"),
+                             "paragraphs": paragraphs, "font": font[1], "condition": level})
 
     def run(page):
         seconds_path = page["hocr"] + ".seconds"
