@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs bench/correction_bench.cpp: the dialog's correction against the plain search
+# Builds and runs bench/correction_bench.cpp: the program's correction against the plain search
 # and Hunspell's suggest(), on a page of real engine output and on pathological words.
 #
 # Usage: bash bench/correction.sh [BUILD_DIR [BENCH_OPTIONS...]]   (default build)
@@ -13,6 +13,6 @@ shift || true
 cmake --build "$build" --target correction_bench spelling_data >/dev/null
 
 # The Basque lexicon as the build put it next to the program; the tables are loaded in turn.
-TESSDATA_PREFIX="$build/bin" xvfb-run -a -s '-screen 0 640x480x24' "$build/bin/correction_bench" \
-    "$@" bench/pages/t02-c100-liberationserif.ocr.txt data/tessdata/eus.aldaketak.dic \
+TESSDATA_PREFIX="$build/bin" "$build/bin/correction_bench" "$@" \
+    bench/pages/t02-c100-liberationserif.ocr.txt data/tessdata/eus.aldaketak.dic \
     tools/generic-confusions.dic bench/data/pathological.dic

@@ -1,24 +1,21 @@
-// Cost of the spelling correction per rejected word, side by side in one run: the dialog's own
+// Cost of the spelling correction per rejected word, side by side in one run: the program's
 // CorrectToken (cached, with its look-up budget), the plain exhaustive search it replaced (no
 // caches, no budget, cut off after a wall-clock limit per word) and Hunspell's suggest().
 //
 //   bash bench/correction.sh [BUILD_DIR]        (default build; builds and runs this)
 //
-// or directly, with DIR/tessdata holding the Basque eus.OCR.aff and eus.OCR.dic and some
-// eus.aldaketak.dic (the dialog reads no lexicon without one; the tables are loaded in turn):
+// or directly, with DIR/tessdata holding the Basque eus.OCR.aff and eus.OCR.dic (the tables
+// are loaded in turn):
 //
-//   TESSDATA_PREFIX=DIR xvfb-run -a correction_bench [--cutoff S] [--runs N] PAGE TABLE
-//       STRESS_TABLE PATHOLOGICAL_TABLE
+//   TESSDATA_PREFIX=DIR correction_bench [--cutoff S] [--runs N] PAGE TABLE STRESS_TABLE
+//       PATHOLOGICAL_TABLE
 //
 // PAGE is real engine output of a degraded page (bench/pages); TABLE the shipped table;
 // STRESS_TABLE a bigger table (tools/generic-confusions.dic) that shows how the budget fares
 // when many entries match; PATHOLOGICAL_TABLE entries that feed each other (bench/data).
 // Times are medians of --runs runs (default 5; the plain search and suggest() run once when
-// slower than a second). Look-ups are calls of Hunspell::spell, counted through --wrap.
-#include <wx/wx.h>
-
+// slower than a second). Look-ups are the searches' calls of the lexicon.
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,11 +26,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
-#include "correction_lookups.h"
-#include "zaldorin.h"
+#include "plain_search.h"
+#include "spelling.h"
 
 namespace {
 
@@ -47,26 +43,6 @@ double Median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The dialog's word boundaries: ASCII punctuation and white space.
-bool IsSeparator(unsigned char c) {
-    return c < 0x80 && (c == ' ' || (c >= '\t' && c <= '\r') || std::ispunct(c) != 0);
-}
-
-std::vector<std::string> Tokens(const std::string& text) {
-    std::vector<std::string> out;
-    std::string current;
-    for (char c : text) {
-        if (IsSeparator(static_cast<unsigned char>(c))) {
-            if (!current.empty()) out.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) out.push_back(current);
-    return out;
-}
-
 bool ReadFile(const char* path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -74,49 +50,6 @@ bool ReadFile(const char* path, std::string& text) {
     text = bytes.str();
     return in.good() || in.eof();
 }
-
-// The search as first written: every start offset, every entry, recursion right of the
-// inserted text; no memory, no budget. Stops when the cut-off passes.
-class PlainSearch {
-  public:
-    PlainSearch(const std::multimap<std::string, std::string>& reps, Hunspell& lexicon,
-                double cutoffSeconds)
-        : reps(reps),
-          lexicon(lexicon),
-          deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(cutoffSeconds))) {}
-
-    bool Run(const std::string& word, size_t pos, std::string& found) {
-        if (word.size() < pos || timedOut) return false;
-        for (const auto& entry : reps) {
-            if ((++steps & 63) == 0 && Clock::now() > deadline) timedOut = true;
-            if (timedOut) return false;
-            const size_t at = word.find(entry.first, pos);
-            if (at == std::string::npos) continue;
-            const std::string candidate =
-                word.substr(0, at) + entry.second + word.substr(at + entry.first.size());
-            offered.insert(candidate);
-            if (lexicon.spell(candidate)) {
-                found = candidate;
-                // The dialog's search looks each distinct candidate up once: what it needs.
-                needed = offered.size();
-                return true;
-            }
-            if (Run(candidate, at + entry.second.size(), found)) return true;
-        }
-        return Run(word, pos + 1, found);
-    }
-
-    bool timedOut = false;
-    size_t needed = 0;
-    std::unordered_set<std::string> offered;
-
-  private:
-    const std::multimap<std::string, std::string>& reps;
-    Hunspell& lexicon;
-    Clock::time_point deadline;
-    size_t steps = 0;
-};
 
 struct Options {
     double cutoff = 5;
@@ -142,53 +75,72 @@ struct Row {
     double suggestMs = 0;
 };
 
-Row Measure(MainDialog& dialog, const std::string& word, const Options& options) {
+// The lexicon and the table under measurement; every look-up either search makes is counted,
+// and its moment kept when asked for: how long a search with a smaller budget would have run,
+// since up to its budget it does exactly the same work.
+struct Speller {
+    std::unique_ptr<Hunspell> hunspell;
+    spelling::Table reps;
+    size_t lookups = 0;
+    std::vector<Clock::time_point>* stamps = nullptr;
+    const spelling::Lexicon lexicon = [this](const std::string& word) {
+        ++lookups;
+        const bool accepted = hunspell->spell(word);
+        if (stamps != nullptr) stamps->push_back(Clock::now());
+        return accepted;
+    };
+};
+
+Row Measure(Speller& speller, const std::string& word, const Options& options) {
     Row row;
     row.word = word;
     std::vector<double> times;
     std::vector<std::vector<double>> atBudget(std::size(kBudgets));
     std::vector<Clock::time_point> stamps;
     for (int run = 0; run < options.runs; ++run) {
-        std::unique_ptr<char[]> corrected;
+        std::string corrected;
         stamps.clear();
-        stamps.reserve(MainDialog::kMaxLexiconLookupsPerWord + 1);
-        correction_bench::Lookups() = 0;
-        correction_bench::Stamps() = &stamps;
+        stamps.reserve(spelling::kMaxLexiconLookupsPerWord + 1);
+        speller.lookups = 0;
+        speller.stamps = &stamps;
         const auto start = Clock::now();
-        const bool found = dialog.CorrectToken(word.c_str(), 0, corrected);
+        const bool found =
+            spelling::CorrectToken(word, 0, speller.reps, speller.lexicon, corrected);
         const auto end = Clock::now();
-        correction_bench::Stamps() = nullptr;
+        speller.stamps = nullptr;
         times.push_back(Ms(end - start));
         for (size_t i = 0; i < std::size(kBudgets); ++i)
             atBudget[i].push_back(
                 Ms((kBudgets[i] < stamps.size() ? stamps[kBudgets[i] - 1] : end) - start));
-        row.dialogLookups = correction_bench::Lookups();
-        row.dialogResult = found ? corrected.get() : "";
+        row.dialogLookups = speller.lookups;
+        row.dialogResult = found ? corrected : "";
     }
     row.dialogMs = Median(times);
     for (const std::vector<double>& values : atBudget) row.msAtBudget.push_back(Median(values));
 
     times.clear();
     for (int run = 0; run < options.runs; ++run) {
-        PlainSearch plain(dialog.reps, *dialog.Lexicon(), options.cutoff);
+        PlainSearch plain(speller.reps, speller.lexicon, SIZE_MAX,
+                          std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(options.cutoff)));
         std::string found;
-        correction_bench::Lookups() = 0;
+        speller.lookups = 0;
         const auto start = Clock::now();
         const bool ok = plain.Run(word, 0, found);
         times.push_back(Ms(Clock::now() - start));
-        row.plainLookups = correction_bench::Lookups();
-        row.plainDistinct = plain.offered.size();
-        row.plainTimedOut = plain.timedOut;
-        row.plainNeeded = plain.needed;
+        row.plainLookups = speller.lookups;
+        row.plainDistinct = plain.Distinct();
+        row.plainTimedOut = plain.CutOff();
+        row.plainNeeded = plain.Needed();
         row.plainResult = ok ? found : "";
-        if (plain.timedOut || times.back() > 1000) break;
+        if (plain.CutOff() || times.back() > 1000) break;
     }
     row.plainMs = Median(times);
 
     times.clear();
     for (int run = 0; run < options.runs; ++run) {
         const auto start = Clock::now();
-        const std::vector<std::string> suggestions = dialog.Lexicon()->suggest(word);
+        const std::vector<std::string> suggestions = speller.hunspell->suggest(word);
         times.push_back(Ms(Clock::now() - start));
         row.suggestions = suggestions.size();
         row.firstSuggestion = suggestions.empty() ? "" : suggestions[0];
@@ -264,7 +216,7 @@ void PrintSummary(const std::vector<Row>& rows, const Options& options) {
         plainLookups += row.plainLookups;
         dialogLookupsMax = std::max(dialogLookupsMax, row.dialogLookups);
         plainLookupsMax = std::max(plainLookupsMax, row.plainLookups);
-        atBudget += row.dialogLookups >= MainDialog::kMaxLexiconLookupsPerWord;
+        atBudget += row.dialogLookups >= spelling::kMaxLexiconLookupsPerWord;
         if (row.plainTimedOut) {
             ++cutOff;
             continue;
@@ -277,7 +229,7 @@ void PrintSummary(const std::vector<Row>& rows, const Options& options) {
     printf("  %zu rejected words; per word mean / max:\n", rows.size());
     printf("    dialog      %9.3f / %9.3f ms, %8.1f / %zu look-ups (%zu at the budget of %zu)\n",
            dialogTotal / n, dialogMax, dialogLookups / n, dialogLookupsMax, atBudget,
-           size_t(MainDialog::kMaxLexiconLookupsPerWord));
+           size_t(spelling::kMaxLexiconLookupsPerWord));
     printf("    plain       %9.3f / %9.3f ms, %8.1f / %zu look-ups%s\n", plainTotal / n, plainMax,
            plainLookups / n, plainLookupsMax,
            cutOff ? " (cut-off words counted at the cut-off)" : "");
@@ -291,49 +243,53 @@ void PrintSummary(const std::vector<Row>& rows, const Options& options) {
            plainTotal, suggestTotal);
 }
 
-bool LoadTable(MainDialog& dialog, const char* path) {
-    dialog.reps.clear();
-    dialog.LoadMutationFile(path);
-    if (dialog.reps.empty()) {
+bool LoadTable(Speller& speller, const char* path) {
+    speller.reps.clear();
+    spelling::LoadMutationFile(path, speller.reps);
+    if (speller.reps.empty()) {
         fprintf(stderr, "correction_bench: no entries in %s\n", path);
         return false;
     }
     return true;
 }
 
-std::vector<Row> MeasureAll(MainDialog& dialog, const std::vector<std::string>& words,
+std::vector<Row> MeasureAll(Speller& speller, const std::vector<std::string>& words,
                             const Options& options) {
     std::vector<Row> rows;
-    for (const std::string& word : words) rows.push_back(Measure(dialog, word, options));
+    for (const std::string& word : words) rows.push_back(Measure(speller, word, options));
     return rows;
 }
 
 bool Run(const Options& options, const char* page, const char* table, const char* stress,
          const char* pathological) {
-    MainDialog dialog;
-    if (dialog.Lexicon() == nullptr) {
+    const char* prefix = getenv("TESSDATA_PREFIX");
+    const std::string data = std::string(prefix != nullptr ? prefix : "") + "/tessdata/";
+    const std::string aff = data + spelling::kAffixFile, dic = data + spelling::kDictionaryFile;
+    if (prefix == nullptr || !std::ifstream(aff) || !std::ifstream(dic)) {
         fprintf(stderr, "correction_bench: no spelling data under $TESSDATA_PREFIX/tessdata\n");
         return false;
     }
+    Speller speller;
+    speller.hunspell = spelling::LoadLexicon(aff, dic, "");
     std::string text;
     if (!ReadFile(page, text)) {
         fprintf(stderr, "correction_bench: cannot read %s\n", page);
         return false;
     }
-    const std::vector<std::string> tokens = Tokens(text);
+    const std::vector<std::string> tokens = spelling::Words(text);
     std::vector<std::string> rejected;
     for (const std::string& token : tokens)
-        if (!dialog.Lexicon()->spell(token)) rejected.push_back(token);
+        if (!speller.hunspell->spell(token)) rejected.push_back(token);
 
     // Each word's timing runs back to back across the three searches, so drift on a shared
     // machine touches all three alike.
     printf("budget: %zu look-ups per word; runs %d; plain search cut-off %g s\n\n",
-           size_t(MainDialog::kMaxLexiconLookupsPerWord), options.runs, options.cutoff);
+           size_t(spelling::kMaxLexiconLookupsPerWord), options.runs, options.cutoff);
     for (const char* path : {table, stress}) {
-        if (!LoadTable(dialog, path)) return false;
+        if (!LoadTable(speller, path)) return false;
         printf("== page %s: %zu tokens, %zu rejected; table %s (%zu entries)\n", page,
-               tokens.size(), rejected.size(), path, dialog.reps.size());
-        const std::vector<Row> rows = MeasureAll(dialog, rejected, options);
+               tokens.size(), rejected.size(), path, speller.reps.size());
+        const std::vector<Row> rows = MeasureAll(speller, rejected, options);
         if (path == table) PrintRows(rows, options);
         PrintSummary(rows, options);
         PrintBudgets(rows, false);
@@ -360,9 +316,9 @@ bool Run(const Options& options, const char* page, const char* table, const char
           "kornmintzeakornmintzeakornmin"}},
     };
     for (const auto& group : cases) {
-        if (!LoadTable(dialog, group.first)) return false;
-        printf("== pathological words; table %s (%zu entries)\n", group.first, dialog.reps.size());
-        const std::vector<Row> rows = MeasureAll(dialog, group.second, options);
+        if (!LoadTable(speller, group.first)) return false;
+        printf("== pathological words; table %s (%zu entries)\n", group.first, speller.reps.size());
+        const std::vector<Row> rows = MeasureAll(speller, group.second, options);
         PrintRows(rows, options);
         PrintBudgets(rows, true);
         for (const Row& row : rows) {
@@ -374,11 +330,6 @@ bool Run(const Options& options, const char* page, const char* table, const char
     }
     return true;
 }
-
-class BenchApp : public wxApp {
-  public:
-    bool OnInit() override { return true; }
-};
 
 }  // namespace
 
@@ -399,15 +350,6 @@ int main(int argc, char** argv) {
                 "PATHOLOGICAL_TABLE\n");
         return 2;
     }
-    // wxEntryStart takes the toolkit's own options; ours are read already.
-    int wxArgc = 1;
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(wxArgc, argv)) {
-        fprintf(stderr, "correction_bench: cannot start the GUI (no display?)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
     const bool ok = Run(options, files[0], files[1], files[2], files[3]);
-    wxEntryCleanup();
     return ok ? 0 : 1;
 }

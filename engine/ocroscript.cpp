@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "hocr_header.h"
+
 #ifndef OCROSCRIPT_SYSTEM_TESSDATA
 #define OCROSCRIPT_SYSTEM_TESSDATA "/usr/share/tesseract-ocr/5/tessdata"
 #endif
@@ -25,10 +27,8 @@ const char kUsage[] = "Erabilera: ocroscript recognize --tesslanguage=HIZKUNTZA 
 
 namespace {
 
-// Models that read a language better than the one named after it. Word error rates measured
-// on rendered Basque pages (bench/engine_wer.py): eus 45-100%, eng 0-43% (it drops ñ and ü),
-// eus+eng 0-49%, Latin 0% at 150 and 300 dpi and 0-32% at 100 dpi. Latin takes about 1.7
-// times as long as eng, some 3 s for an A4 page on one core.
+// Models that read a language better than the one named after it, chosen by measurement on
+// rendered Basque pages (bench/engine_wer.py; figures in the README).
 struct ModelChoice {
     const char* tesslanguage;
     const char* model;
@@ -310,11 +310,8 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
 std::string FormatHocr(const Page& page) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\n"
-           "    http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-           "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
-           "<head>\n"
+    out << kHocrHeader
+        << "<head>\n"
            "<title>Orrialdearen testua</title>\n"
            "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\"/>\n"
            "<meta name=\"ocr-system\" content=\"ocroscript, tesseract "

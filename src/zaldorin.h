@@ -1,29 +1,48 @@
-// Zaldorin: turns a scanned page into an HTML page of its text.
+// Zaldorin's dialog: the user's choices, the engine run, and the messages; the page and the
+// spelling correction are done by hocr_page and spelling.
 #ifndef ZALDORIN_H
 #define ZALDORIN_H
 
-#include <libxml/xpath.h>
 #include <wx/wx.h>
 
 #include <cstdint>
 #include <future>
-#include <map>
 #include <memory>
 #include <string>
+
+#include "hocr_page.h"
+#include "spelling.h"
 
 class Hunspell;
 class wxProcess;
 class wxProgressDialog;
 
-class Zaldorin : public wxApp {
-  public:
-    bool OnInit() override;
-};
-
 class MainDialog : public wxDialog {
   public:
+    enum {
+        ID_TEXTCTRL_IMAGE_PATH = wxID_HIGHEST + 1,
+        ID_BUTTON_BROWSE_IMAGE,
+        ID_TEXTCTRL_OUTFILE_PATH,
+        ID_BUTTON_BROWSE_OUTFILE,
+        ID_TIMER,
+        ID_PROCESS,
+        ID_CHECKBOX_APPLY_SPELL_CHECKER,
+    };
+
     MainDialog();
     ~MainDialog() override;
+
+    // Appends the stream's lines (bytes held one per character, see FromBytes); false on a
+    // read error.
+    static bool ReadAllLines(wxInputStream& input, wxArrayString& lines);
+
+    // Engine output is bytes; a wxString holds them one byte per character (Latin-1), so no
+    // byte is lost or changed whatever the locale.
+    static wxString FromBytes(const std::string& bytes);
+    static std::string ToBytes(const wxString& text);
+
+  private:
+    friend class DialogTestAccess;
 
     void OnBrowseImage(wxCommandEvent& event);
     void OnBrowseOutputFile(wxCommandEvent& event);
@@ -33,37 +52,15 @@ class MainDialog : public wxDialog {
 
     // Handles a finished engine run; isError when its exit code was not 0.
     void ProcessOutput(wxProcess* process, bool isError);
-    // Appends the stream's lines (bytes held one per character, see FromBytes); false on a
-    // read error.
-    static bool ReadAllLines(wxInputStream& input, wxArrayString& lines);
-    // Repairs, positions, optionally corrects and writes the engine's document.
-    bool SaveToOutputFile(wxArrayString& lines);
-    // Writes text unparsed.
-    bool SaveToOutputFile(const std::string& text);
-    void Bbox2Style(xmlNodeSetPtr nodes);
+    // Writes the engine's page to the chosen file, corrected when the user asked for it, and
+    // tells the user what went wrong; false when the file was not written whole.
+    bool SaveToOutputFile(const wxArrayString& lines);
 
     void InitSpellChecker();
     // The lexicon once it has been read (it is read in the background); null without data.
     Hunspell* Lexicon();
-    void LoadMutationFile(const std::string& filename);
-    bool CorrectToken(const char* hitza, size_t pos, std::unique_ptr<char[]>& correctedWord);
-    // The correction search gives up on a word after this many lexicon look-ups and leaves it
-    // as it was. Real corrections need at most 5 (bench/correction.sh); at 20 the worst word
-    // measured costs about 160 ms, where the exhaustive search can take minutes.
-    static constexpr size_t kMaxLexiconLookupsPerWord = 20;
-
-    // Engine output is bytes; a wxString holds them one byte per character (Latin-1), so no
-    // byte is lost or changed whatever the locale.
-    static wxString FromBytes(const std::string& bytes);
-    static std::string ToBytes(const wxString& text);
-
-    static const long ID_TEXTCTRL_IMAGE_PATH;
-    static const long ID_BUTTON_BROWSE_IMAGE;
-    static const long ID_TEXTCTRL_OUTFILE_PATH;
-    static const long ID_BUTTON_BROWSE_OUTFILE;
-    static const long ID_TIMER;
-    static const long ID_PROCESS;
-    static const long ID_CHECKBOX_APPLY_SPELL_CHECKER;
+    // What corrects a span's text with the lexicon and the table; empty when correction is off.
+    hocr_page::SpanCorrector Corrector();
 
     wxButton* btnBrowseHtmlFile = nullptr;
     wxButton* btnBrowseImage = nullptr;
@@ -74,13 +71,9 @@ class MainDialog : public wxDialog {
     wxTimer timer;
     static wxMutex* mutex;
     int32_t progress = 0;
-    Hunspell* lexicon = nullptr;  // through Lexicon(): set once the reading has finished
-    std::multimap<std::string, std::string> reps;
-
-  private:
-    void CorrectSpanText(xmlNodePtr node);
-
-    std::future<Hunspell*> lexiconLoading;
+    std::unique_ptr<Hunspell> lexicon;  // through Lexicon(): set once the reading has finished
+    std::future<std::unique_ptr<Hunspell>> lexiconLoading;
+    spelling::Table reps;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,8 +1,6 @@
 // Drives a real MainDialog: its controls, the OCR button's outcomes with a fake engine, the
-// written page's bytes, and one run of the real engine on a rendered Basque page.
+// messages about the written page, and one run of the real engine on a rendered Basque page.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <sys/stat.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -13,19 +11,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialog_access.h"
+#include "hocr_header.h"
 #include "test_support.h"
-#include "zaldorin.h"
 
 using namespace zaldorin_test;
+using Access = DialogTestAccess;
 
 namespace {
 
 // The header exactly as the engine writes it: two quotes missing and a namespaced root.
-const std::string kHeader =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\n"
-    "    http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-    "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n";
+const std::string kHeader = ocroscript::kHocrHeader;
 
 std::string Page(const std::string& body) {
     return kHeader + "<head><title></title></head>\n<body>\n" + body + "</body>\n</html>\n";
@@ -45,8 +41,8 @@ class DialogTest : public testing::Test {
         image = dir + "/orria.png";
         output = dir + "/orria.html";
         ASSERT_TRUE(WriteFile(image, "not looked at by the fake engine"));
-        dialog->txtImagePath->SetValue(image);
-        dialog->txtHtmlFilePath->SetValue(output);
+        Access::ImagePath(*dialog).SetValue(image);
+        Access::OutputPath(*dialog).SetValue(output);
     }
 
     void TearDown() override {
@@ -80,7 +76,7 @@ class DialogTest : public testing::Test {
 
     std::string Save(const std::string& text, bool* result = nullptr) {
         wxArrayString lines = Lines(text);
-        const bool saved = dialog->SaveToOutputFile(lines);
+        const bool saved = Access::Save(*dialog, lines);
         if (result != nullptr) *result = saved;
         return ReadFile(output);
     }
@@ -93,12 +89,12 @@ class DialogTest : public testing::Test {
 TEST_F(DialogTest, ControlsAreBuiltAsTheUserSeesThem) {
     EXPECT_EQ(dialog->GetTitle(), "Zaldorin");
     EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
-    EXPECT_FALSE(dialog->chkApplySpellChecker->IsChecked());
-    EXPECT_EQ(dialog->chkApplySpellChecker->GetLabel(), "Zuzentzaile ortografikoa pasa");
-    EXPECT_EQ(dialog->btnBrowseImage->GetLabel(), "Arakatu");
-    EXPECT_EQ(dialog->btnBrowseHtmlFile->GetLabel(), "Arakatu");
-    EXPECT_EQ(dialog->txtImagePath->GetId(), MainDialog::ID_TEXTCTRL_IMAGE_PATH);
-    EXPECT_EQ(dialog->txtHtmlFilePath->GetId(), MainDialog::ID_TEXTCTRL_OUTFILE_PATH);
+    EXPECT_FALSE(Access::SpellingOption(*dialog).IsChecked());
+    EXPECT_EQ(Access::SpellingOption(*dialog).GetLabel(), "Zuzentzaile ortografikoa pasa");
+    EXPECT_EQ(Access::BrowseImage(*dialog).GetLabel(), "Arakatu");
+    EXPECT_EQ(Access::BrowseOutput(*dialog).GetLabel(), "Arakatu");
+    EXPECT_EQ(Access::ImagePath(*dialog).GetId(), MainDialog::ID_TEXTCTRL_IMAGE_PATH);
+    EXPECT_EQ(Access::OutputPath(*dialog).GetId(), MainDialog::ID_TEXTCTRL_OUTFILE_PATH);
     const std::pair<int, const char*> buttons[] = {
         {wxID_CANCEL, "Utzi"}, {wxID_APPLY, "OCR"}, {wxID_HELP, "Laguntza"}};
     for (const auto& button : buttons) {
@@ -112,7 +108,7 @@ TEST_F(DialogTest, ControlsAreBuiltAsTheUserSeesThem) {
     EXPECT_EQ(boxLabels, (std::vector<wxString>{"OCRtik pasa nahi den irudiaren kokapena",
                                                 "Emaitza fitxategiaren kokapena"}));
     // The sizer decides the size: both fields get usable room.
-    EXPECT_GT(dialog->txtImagePath->GetSize().GetWidth(), 100);
+    EXPECT_GT(Access::ImagePath(*dialog).GetSize().GetWidth(), 100);
     EXPECT_TRUE(log.records.empty());
 }
 
@@ -137,8 +133,8 @@ TEST_F(DialogTest, SuccessfulRunWritesThePageAndOpensIt) {
     const std::string url = wxFileSystem::FileNameToURL(wxFileName(output)).ToStdString();
     EXPECT_TRUE(calls[0] == url || "file://" + calls[0] == url) << calls[0];
     // The state between runs is restored.
-    EXPECT_EQ(dialog->dlgProgress, nullptr);
-    EXPECT_FALSE(dialog->timer.IsRunning());
+    EXPECT_EQ(Access::Progress(*dialog), nullptr);
+    EXPECT_FALSE(Access::Timer(*dialog).IsRunning());
 }
 
 // Far more than a pipe holds, on both streams: the engine must never block on a full pipe.
@@ -164,7 +160,7 @@ TEST_F(DialogTest, LargeOutputIsReadWhole) {
 TEST_F(DialogTest, ImagePathReachesTheEngineAsOneArgument) {
     const std::string tricky = dir + "/\" --tesslanguage=eng \"irudia ñ.png";
     ASSERT_TRUE(WriteFile(tricky, "x"));
-    dialog->txtImagePath->SetValue(wxString::FromUTF8(tricky));
+    Access::ImagePath(*dialog).SetValue(wxString::FromUTF8(tricky));
     FakeEngine(Page(""), "", 0);
     Press(wxID_APPLY);
     EXPECT_EQ(ReadFile(dir + "/engine.args"), "recognize\n--tesslanguage=eus\n" + tricky + "\n");
@@ -187,9 +183,9 @@ class OutcomeTest : public DialogTest, public testing::WithParamInterface<Outcom
 TEST_P(OutcomeTest, ReportsAndWritesNothing) {
     const Outcome& outcome = GetParam();
     if (std::string(outcome.imagePath) == "<empty>")
-        dialog->txtImagePath->SetValue("");
+        Access::ImagePath(*dialog).SetValue("");
     else if (*outcome.imagePath != '\0')
-        dialog->txtImagePath->SetValue(dir + "/" + outcome.imagePath);
+        Access::ImagePath(*dialog).SetValue(dir + "/" + outcome.imagePath);
     FakeEngine(outcome.out, outcome.err, outcome.code);
     Press(wxID_APPLY);
 
@@ -199,7 +195,7 @@ TEST_P(OutcomeTest, ReportsAndWritesNothing) {
     EXPECT_EQ(Exists(dir + "/engine.args"), outcome.engineRuns);
     EXPECT_FALSE(Exists(output));
     EXPECT_TRUE(BrowserCalls(0).empty());
-    EXPECT_EQ(dialog->dlgProgress, nullptr);
+    EXPECT_EQ(Access::Progress(*dialog), nullptr);
 }
 
 const std::string kDocument = Page(Line("bbox 1 2 3 4", "hitza"));
@@ -258,7 +254,7 @@ TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
     for (const std::string& target : {dir + "/ez-dago/orria.html", std::string("/dev/full")}) {
         SCOPED_TRACE(target);
         log.records.clear();
-        dialog->txtHtmlFilePath->SetValue(target);
+        Access::OutputPath(*dialog).SetValue(target);
         for (const std::string& page : {kDocument, std::string("ez da XML\n")}) {
             FakeEngine(page, "", 0);
             Press(wxID_APPLY);
@@ -268,32 +264,32 @@ TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
         }
     }
     wxArrayString lines = Lines(kDocument);
-    EXPECT_FALSE(dialog->SaveToOutputFile(lines));
+    EXPECT_FALSE(Access::Save(*dialog, lines));
     EXPECT_TRUE(BrowserCalls(0).empty());
 }
 
 TEST_F(DialogTest, ProgressKeepsMovingAndNeverReachesTheEnd) {
-    dialog->dlgProgress = new wxProgressDialog("t", "m", 150, dialog.get(), wxPD_APP_MODAL);
-    wxTimerEvent tick(dialog->timer);
+    wxProgressDialog*& progress = Access::Progress(*dialog);
+    progress = new wxProgressDialog("t", "m", 150, dialog.get(), wxPD_APP_MODAL);
     std::vector<int> shown;
     for (int i = 0; i < 300; ++i) {
-        dialog->OnTimer(tick);
-        shown.push_back(dialog->dlgProgress->GetValue());
+        Access::Tick(*dialog);
+        shown.push_back(progress->GetValue());
     }
     EXPECT_EQ(shown[0], 1);
     EXPECT_EQ(shown[148], 149);
     EXPECT_EQ(shown[149], 2);  // after 149 the count starts again
     EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 149);
     // A tick that finds the lock taken leaves the dialog alone.
-    const int before = dialog->progress;
-    ASSERT_EQ(MainDialog::mutex->Lock(), wxMUTEX_NO_ERROR);
-    dialog->OnTimer(tick);
-    MainDialog::mutex->Unlock();
-    EXPECT_EQ(dialog->progress, before);
-    delete dialog->dlgProgress;
-    dialog->dlgProgress = nullptr;
-    dialog->OnTimer(tick);
-    EXPECT_EQ(dialog->progress, before);
+    const int before = Access::ProgressValue(*dialog);
+    ASSERT_EQ(Access::Mutex().Lock(), wxMUTEX_NO_ERROR);
+    Access::Tick(*dialog);
+    Access::Mutex().Unlock();
+    EXPECT_EQ(Access::ProgressValue(*dialog), before);
+    delete progress;
+    progress = nullptr;
+    Access::Tick(*dialog);
+    EXPECT_EQ(Access::ProgressValue(*dialog), before);
 }
 
 TEST(ReadAllLines, SplitsAtEveryLineEndAndKeepsTheLastLine) {
@@ -320,103 +316,16 @@ TEST(ReadAllLines, SplitsAtEveryLineEndAndKeepsTheLastLine) {
     }
 }
 
-TEST_F(DialogTest, HeaderIsRepairedSoTheSpansArePlaced) {
-    const std::string written = Save(kDocument);
-    EXPECT_EQ(written.substr(0, written.find("<head>")),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-              "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-              // The XHTML serialiser gives the root its namespace back.
-              "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n");
-    EXPECT_EQ(Count(written, "style=\"position:absolute; left:1px; top:2px;\""), 1u);
-}
-
-TEST_F(DialogTest, HeaderRepairsApplyByPositionOnly) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string expectedWritten;  // part of the written file
-        size_t styles;
-    };
-    const std::string span = Line("bbox 5 6 7 8", "a");
-    const Case cases[] = {
-        // Anything after the namespace keeps it, so "//span" finds nothing.
-        {"ExtraAttribute",
-         kHeader.substr(0, kHeader.rfind("<html")) +
-             "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"eu\">\n<body>" + span +
-             "</body></html>\n",
-         "lang=\"eu\"", 0},
-        {"SpaceBeforeBracket",
-         kHeader.substr(0, kHeader.rfind("<html")) +
-             "<html xmlns=\"http://www.w3.org/1999/xhtml\" >\n<body>" + span + "</body></html>\n",
-         "xmlns=", 0},
-        // Line 1 already closed: no second quote.
-        {"ClosedIdentifier",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"  \n"
-         "  http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
-         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>" +
-             span + "</body></html>\n",
-         "Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"", 1},
-        // An empty line 1 is left alone.
-        {"EmptyLine1", "<?xml version=\"1.0\"?>\n\n<html>\n<body>" + span + "</body></html>\n",
-         "<html>", 1},
-        {"TwoLines", "<html><body>\n" + span + "</body></html>\n", "left:5px", 1},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const std::string written = Save(test.text);
-        EXPECT_NE(written.find(test.expectedWritten), std::string::npos) << written;
-        EXPECT_EQ(Count(written, "style="), test.styles) << written;
-    }
-}
-
-TEST_F(DialogTest, BoundingBoxesGiveAPositionOnlyWhenReadable) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"bbox 10 20 30 40; x_wconf 95", "left:10px; top:20px;"},
-        {"x_bbox 7 8 9 10", "left:7px; top:8px;"},   // inside a longer word
-        {"bbox12 34 56 78", "left:2px; top:34px;"},  // the byte after "bbox" is skipped
-        {"bbox -5 -6 1 1", "left:-5px; top:-6px;"},
-        {"bbox 1 2 3", nullptr},
-        {"baseline 0 0", nullptr},
-        {"bbox", nullptr},  // nothing after it to read
-        {"bbox ", nullptr},
-    };
-    std::string body;
-    for (const auto& test : cases) body += Line(test.first, "x");
-    body += "<span>izenbururik gabe</span>\n";
-    const std::string written = Save(Page(body));
-    size_t expected = 0;
-    for (const auto& test : cases) {
-        if (test.second == nullptr) continue;
-        ++expected;
-        EXPECT_EQ(Count(written, std::string("position:absolute; ") + test.second), 1u)
-            << test.first;
-    }
-    EXPECT_EQ(Count(written, "style="), expected) << written;
-}
-
-TEST_F(DialogTest, EarlierStyleIsReplacedAndNestedSpansArePlacedToo) {
-    const std::string written =
-        Save(Page("<span title=\"bbox 1 1 9 9\" style=\"color:red\">a <span title=\"bbox 3 4 5 "
-                  "6\">b</span></span>\n"));
-    EXPECT_EQ(Count(written, "color:red"), 0u);
-    EXPECT_EQ(Count(written, "left:1px; top:1px;"), 1u);
-    EXPECT_EQ(Count(written, "left:3px; top:4px;"), 1u);
-}
-
-TEST_F(DialogTest, UnparsableOutputIsWrittenAsRepairedWarningOnlyWhenCorrecting) {
+// The page itself is written as repaired text (page_test); the user hears of it only when the
+// correction was asked for and so could not be done.
+TEST_F(DialogTest, UnparsableOutputIsWrittenWarningOnlyWhenCorrecting) {
     const std::string broken = kHeader + "<body><span title=\"bbox 1 2 3 4\">a & b</body>\n";
-    std::string repaired = broken;
-    repaired.insert(repaired.find("\n", repaired.find("DOCTYPE")), "\"");
-    repaired.insert(repaired.find("http://www.w3.org/TR"), "\"");
-    repaired.replace(repaired.find("<html xmlns"), kHeader.size() - kHeader.find("<html xmlns") - 1,
-                     "<html>");
     for (bool correcting : {false, true}) {
         SCOPED_TRACE(correcting);
         log.records.clear();
-        dialog->chkApplySpellChecker->SetValue(correcting);
+        Access::SpellingOption(*dialog).SetValue(correcting);
         bool saved = false;
-        EXPECT_EQ(Save(broken, &saved), repaired);
+        EXPECT_NE(Save(broken, &saved).find("a & b</body>"), std::string::npos);
         EXPECT_TRUE(saved);
         if (correcting) {
             ASSERT_EQ(log.records.size(), 1u);
@@ -443,23 +352,6 @@ TEST_F(DialogTest, BytesReachTheFileUnchanged) {
     EXPECT_NE(Save(raw).find("<body>\xff\xfe\x01 ñ</body>"), std::string::npos);
 }
 
-TEST_F(DialogTest, DocumentIsParsedWithoutLoadingOrExpandingAnything) {
-    const std::string page =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\n"
-        "  http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\" "
-        "[<!ENTITY sekretua SYSTEM \"file://" +
-        dir +
-        "/sekretua\"> <!ENTITY barne \"barnekoa\">]>\n"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>\n" +
-        Line("bbox 1 2 3 4", "&sekretua; &barne; &amp;") + "</body></html>\n";
-    ASSERT_TRUE(WriteFile(dir + "/sekretua", "ISILPEKOA"));
-    const std::string written = Save(page);
-    EXPECT_EQ(written.find("ISILPEKOA"), std::string::npos);
-    EXPECT_NE(written.find("&sekretua; &barne; &amp;"), std::string::npos) << written;
-    EXPECT_EQ(Count(written, "left:1px"), 1u);
-}
-
 // The whole button path with the real engine on a rendered Basque page.
 TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
     unlink((FakeBin() + "/ocroscript").c_str());
@@ -475,15 +367,12 @@ TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
         "-font DejaVu-Sans -pointsize 14 label:'" +
         text + "' -bordercolor white -border 150 -colorspace Gray '" + page + "'";
     ASSERT_EQ(system(render.c_str()), 0) << render;
-    dialog->txtImagePath->SetValue(page);
+    Access::ImagePath(*dialog).SetValue(page);
     Press(wxID_APPLY);
 
     EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);
     const std::string written = ReadFile(output);
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(written.data(), int(written.size()), nullptr, nullptr, XML_PARSE_NONET),
-        xmlFreeDoc);
-    ASSERT_NE(doc, nullptr) << written;
+    ASSERT_NE(SpanTexts(written), std::vector<std::string>{"<unparsed>"}) << written;
     EXPECT_EQ(Count(written, "class=\"ocr_line\""), lines.size()) << written;
     EXPECT_EQ(Count(written, "style=\"position:absolute; left:"), lines.size()) << written;
     for (const std::string& line : lines) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "hocr_header.h"
+#include "hocr_page.h"
 #include "ocroscript.h"
 
 extern char** environ;
@@ -129,13 +131,8 @@ struct ParsedPage {
     std::vector<Span> lines;
 };
 
-struct XmlFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-using XmlText = std::unique_ptr<xmlChar, XmlFree>;
-
 std::string Attribute(xmlNode* node, const char* name) {
-    XmlText value(xmlGetProp(node, reinterpret_cast<const xmlChar*>(name)));
+    hocr_page::XmlCharPtr value(xmlGetProp(node, reinterpret_cast<const xmlChar*>(name)));
     return value ? reinterpret_cast<const char*>(value.get()) : "";
 }
 
@@ -148,7 +145,7 @@ void CollectSpans(xmlNode* node, ParsedPage* page) {
         if (name == "span" && cls == "ocr_line") {
             Span span;
             span.title = Attribute(node, "title");
-            XmlText text(xmlNodeGetContent(node));
+            hocr_page::XmlCharPtr text(xmlNodeGetContent(node));
             span.text = reinterpret_cast<const char*>(text.get());
             for (xmlNode* c = node->children; c != nullptr; c = c->next)
                 span.has_children |= c->type == XML_ELEMENT_NODE;
@@ -159,20 +156,13 @@ void CollectSpans(xmlNode* node, ParsedPage* page) {
     }
 }
 
-// Puts back the two quotes the header leaves out, as the dialog does, then parses as XML.
+// Repairs the header as the dialog does, then parses as XML.
 bool ParseHocr(const std::string& hocr, ParsedPage* page) {
     std::vector<std::string> lines = SplitLines(hocr);
     if (lines.size() < 4) return false;
-    lines[1] += '"';
-    size_t http = lines[2].find("http");
-    if (http == std::string::npos) return false;
-    lines[2].insert(http, "\"");
-    std::string repaired;
-    for (const std::string& line : lines) repaired += line + "\n";
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(repaired.data(), static_cast<int>(repaired.size()), "page.html", "UTF-8",
-                      XML_PARSE_NONET),
-        xmlFreeDoc);
+    const std::string repaired = hocr_page::RepairHeader(lines);
+    hocr_page::XmlDocPtr doc(xmlReadMemory(repaired.data(), static_cast<int>(repaired.size()),
+                                           "page.html", "UTF-8", XML_PARSE_NONET));
     if (!doc) return false;
     CollectSpans(xmlDocGetRootElement(doc.get()), page);
     return true;
@@ -277,10 +267,9 @@ TEST_F(EngineTest, RecognisesEachTextLineAsOneSpan) {
 
     const std::vector<std::string> lines = SplitLines(page_->out);
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    EXPECT_EQ(lines[1], "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN");
-    EXPECT_EQ(lines[2], "    http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
-    EXPECT_EQ(lines[3], "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
+    // The header the dialog's repair expects, line for line.
+    EXPECT_EQ(page_->out.compare(0, strlen(ocroscript::kHocrHeader), ocroscript::kHocrHeader), 0)
+        << page_->out;
     EXPECT_EQ(page_->out.back(), '\n');
     EXPECT_NE(page_->out.find("ñ"), std::string::npos);
     EXPECT_NE(page_->out.find("ü"), std::string::npos);

@@ -1,18 +1,14 @@
 // One degraded page through the whole correction path: the real engine, Debian's Basque lexicon
 // and the shipped substitution table, all as the build puts them next to the program.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "dialog_access.h"
 #include "test_support.h"
-#include "zaldorin.h"
 
 using namespace zaldorin_test;
 
@@ -27,41 +23,11 @@ const char kText[] =
     "edozer arau idatz dezakezu hemen. D-Bus-en ez dira hutsik dauden egiturak (tuplak) "
     "onartzen.";
 
-// Words as the dialog splits them: at ASCII punctuation and white space.
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (unsigned char c : text + " ") {
-        if (c < 0x80 && (isspace(c) || ispunct(c))) {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += static_cast<char>(c);
-        }
-    }
-    return words;
-}
-
 // The words of the written page's lines, in reading order.
 std::vector<std::string> LineWords(const std::string& page) {
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(page.data(), int(page.size()), nullptr, nullptr, XML_PARSE_NONET),
-        xmlFreeDoc);
-    if (!doc) return {"<unparsed>"};
     std::string text;
-    for (xmlNodePtr node = xmlDocGetRootElement(doc.get()); node != nullptr;) {
-        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "span") == 0) {
-            xmlChar* content = xmlNodeGetContent(node);
-            text += reinterpret_cast<char*>(content) + std::string(" ");
-            xmlFree(content);
-        } else if (node->children != nullptr) {
-            node = node->children;
-            continue;
-        }
-        while (node != nullptr && node->next == nullptr) node = node->parent;
-        if (node != nullptr) node = node->next;
-    }
-    return Words(text);
+    for (const std::string& line : SpanTexts(page)) text += line + " ";
+    return spelling::Words(text);
 }
 
 TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
@@ -87,11 +53,11 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
         CapturedLog log;
         ForgetBrowserCalls();
         MainDialog dialog;
-        dialog.txtImagePath->SetValue(image);
+        DialogTestAccess::ImagePath(dialog).SetValue(image);
         for (bool correcting : {false, true}) {
             const std::string output = dir + (correcting ? "/zuzendua.html" : "/gordina.html");
-            dialog.txtHtmlFilePath->SetValue(output);
-            dialog.chkApplySpellChecker->SetValue(correcting);
+            DialogTestAccess::OutputPath(dialog).SetValue(output);
+            DialogTestAccess::SpellingOption(dialog).SetValue(correcting);
             wxCommandEvent press(wxEVT_BUTTON, wxID_APPLY);
             press.SetEventObject(dialog.FindWindow(wxID_APPLY));
             dialog.GetEventHandler()->ProcessEvent(press);
@@ -103,7 +69,7 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
         ForgetBrowserCalls();
     }
 
-    const std::vector<std::string> truth = Words(kText);
+    const std::vector<std::string> truth = spelling::Words(kText);
     // The engine misreads letters but splits and joins no words: they pair up one to one.
     ASSERT_EQ(raw.size(), truth.size()) << testing::PrintToString(raw);
     ASSERT_EQ(corrected.size(), truth.size()) << testing::PrintToString(corrected);

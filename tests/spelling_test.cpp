@@ -1,25 +1,19 @@
-// The spelling data at start-up, the substitution table, the correction search against a plain
-// reference search, and corrected pages.
+// The substitution table, the words of a text, and the correction search against a plain
+// reference search, over real Hunspell lexicons made for each case.
+#include "spelling.h"
+
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xpath.h>
 
 #include <hunspell.hxx>
 #include <memory>
 #include <random>
-#include <set>
 
-#include "test_support.h"
-#include "zaldorin.h"
+#include "plain_search.h"
+#include "test_files.h"
 
 using namespace zaldorin_test;
 
 namespace {
-
-const char kMissingData[] =
-    "Ez dira aurkitu zuzentzaile ortografikoaren datu-fitxategiak.\nZuzentzaile ortografikoa "
-    "pasatzeko aukera ezingo da aukeratu.";
 
 class SpellingTest : public testing::Test {
   protected:
@@ -28,133 +22,29 @@ class SpellingTest : public testing::Test {
         ASSERT_FALSE(dir.empty());
     }
 
-    // A dialog whose spelling data is exactly `files`.
-    std::unique_ptr<MainDialog> DialogWith(const SpellingFiles& files) {
+    // Hunspell and the table of `files`, read from their files as the program reads them.
+    void Load(const SpellingFiles& files) {
         const std::string base = MakeTempDir("data");
-        EXPECT_TRUE(MakeSpellingData(base, files));
-        ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
-        return std::make_unique<MainDialog>();
+        ASSERT_TRUE(MakeSpellingData(base, files));
+        const std::string data = base + "/tessdata/";
+        hunspell = spelling::LoadLexicon(data + spelling::kAffixFile,
+                                         data + spelling::kDictionaryFile, "");
+        reps.clear();
+        spelling::LoadMutationFile(data + spelling::kTableFile, reps);
     }
 
-    static std::string Corrected(MainDialog& dialog, const std::string& word) {
-        std::unique_ptr<char[]> corrected;
-        return dialog.CorrectToken(word.c_str(), 0, corrected) ? std::string(corrected.get())
-                                                               : "<none>";
+    std::string Corrected(const std::string& word, size_t pos = 0) {
+        std::string corrected;
+        return spelling::CorrectToken(word, pos, reps, accepts, corrected) ? corrected : "<none>";
     }
 
     std::string dir;
-    CapturedLog log;
+    std::unique_ptr<Hunspell> hunspell;
+    spelling::Table reps;
+    spelling::Lexicon accepts = [this](const std::string& word) { return hunspell->spell(word); };
 };
 
-void ExpectUsable(MainDialog& dialog, const CapturedLog& log, bool usable) {
-    EXPECT_EQ(dialog.Lexicon() != nullptr, usable);
-    EXPECT_EQ(dialog.chkApplySpellChecker->IsEnabled(), usable);
-    EXPECT_FALSE(dialog.chkApplySpellChecker->IsChecked());
-    if (usable) {
-        EXPECT_TRUE(log.records.empty());
-    } else {
-        ASSERT_EQ(log.records.size(), 1u);
-        EXPECT_EQ(log.records[0].first, wxLOG_Warning);
-        EXPECT_EQ(log.records[0].second, kMissingData);
-        EXPECT_TRUE(dialog.reps.empty());
-    }
-}
-
-TEST_F(SpellingTest, OptionNeedsTheThreeRequiredFiles) {
-    struct Case {
-        const char* name;
-        bool aff, dic, mut;
-        const char* personal;
-    };
-    const Case cases[] = {
-        {"All", true, true, true, "zaldorin\n"}, {"NoPersonal", true, true, true, ""},
-        {"NoAffixFile", false, true, true, ""},  {"NoDictionary", true, false, true, ""},
-        {"NoTable", true, true, false, ""},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        log.records.clear();
-        SpellingFiles files;
-        files.aff = test.aff;
-        files.dic = test.dic;
-        files.mut = test.mut;
-        files.personal = test.personal;
-        auto dialog = DialogWith(files);
-        const bool usable = test.aff && test.dic && test.mut;
-        ExpectUsable(*dialog, log, usable);
-        if (usable) {
-            EXPECT_TRUE(dialog->Lexicon()->spell(std::string("kaixo")));
-            EXPECT_EQ(dialog->Lexicon()->spell(std::string("zaldorin")), *test.personal != '\0');
-            EXPECT_EQ(dialog->reps.size(), 1u);
-        }
-    }
-}
-
-TEST_F(SpellingTest, DataFolderIsTheTessdataSubfolderOfThePrefix) {
-    const std::string base = dir + "/oinarria";
-    ASSERT_TRUE(MakeSpellingData(base, SpellingFiles{}));
-    // Data lying in the prefix itself is not looked at.
-    ASSERT_TRUE(MakeSpellingData(dir + "/zuzenean", SpellingFiles{}));
-    const std::string flat = dir + "/zuzenean/tessdata";
-    const std::pair<std::string, bool> cases[] = {
-        {base, true}, {base + "/", true}, {base + "//", true}, {flat, false}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.first);
-        log.records.clear();
-        ScopedEnv prefix("TESSDATA_PREFIX", test.first.c_str());
-        MainDialog dialog;
-        ExpectUsable(dialog, log, test.second);
-    }
-}
-
-TEST_F(SpellingTest, EmptyOrUnreadablePrefixMeansTheWorkingFolder) {
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_TRUE(MakeSpellingData(dir + "/lana", SpellingFiles{}));
-    for (const char* value : {"", "\xff\xfe"}) {
-        SCOPED_TRACE(testing::PrintToString(value));
-        ScopedEnv prefix("TESSDATA_PREFIX", value);
-        for (bool dataHere : {true, false}) {
-            log.records.clear();
-            ASSERT_EQ(chdir(dataHere ? (dir + "/lana").c_str() : dir.c_str()), 0);
-            MainDialog dialog;
-            ExpectUsable(dialog, log, dataHere);
-        }
-    }
-    ASSERT_EQ(chdir(previous), 0);
-}
-
-// The build puts the Basque lexicon and our table next to the program.
-TEST_F(SpellingTest, WithoutPrefixTheDataNextToTheProgramIsUsed) {
-    ScopedEnv prefix("TESSDATA_PREFIX", nullptr);
-    MainDialog dialog;
-    ExpectUsable(dialog, log, true);
-    ASSERT_NE(dialog.Lexicon(), nullptr);
-    EXPECT_TRUE(dialog.Lexicon()->spell(std::string("etxea")));
-    EXPECT_FALSE(dialog.Lexicon()->spell(std::string("etxca")));
-    EXPECT_FALSE(dialog.reps.empty());
-}
-
-TEST_F(SpellingTest, BrokenLexiconFilesDoNotCrash) {
-    SpellingFiles files;
-    files.words = "\xff\xfe not a dictionary\n";
-    files.personal = "\x01\x02\n";
-    const std::string base = MakeTempDir("broken");
-    ASSERT_TRUE(MakeSpellingData(base, files));
-    ASSERT_TRUE(WriteFile(base + "/tessdata/eus.OCR.aff", "SET \xff\nPFX A Y 1\nPFX A 0\n"));
-    // Present but unreadable: the personal dictionary is a folder.
-    unlink((base + "/tessdata/eus.pertsonala.dic").c_str());
-    ASSERT_EQ(mkdir((base + "/tessdata/eus.pertsonala.dic").c_str(), 0755), 0);
-    ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
-    MainDialog dialog;
-    ASSERT_NE(dialog.Lexicon(), nullptr);
-    dialog.Lexicon()->spell(std::string("cta"));
-    EXPECT_EQ(Corrected(dialog, "cta"), "<none>");
-}
-
 TEST_F(SpellingTest, TableLinesAreReadAsReplacementTabPattern) {
-    MainDialog dialog;
-    dialog.reps.clear();
     const std::string file = dir + "/aldaketak.dic";
     ASSERT_TRUE(WriteFile(file,
                           "m\trn\n"
@@ -167,27 +57,76 @@ TEST_F(SpellingTest, TableLinesAreReadAsReplacementTabPattern) {
                           "rn2\trn\n"  // equal patterns keep the file's order
                           "rn0\trn\n"
                           "azkena\tend"));  // no line feed at the end
-    dialog.LoadMutationFile(file);
+    EXPECT_TRUE(spelling::LoadMutationFile(file, reps));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"a\tb", "x"}, {"end", "azkena"}, {"m", "nn"},  {"q", ""},
         {"rn", "m"},   {"rn", "rn2"},     {"rn", "rn0"}};
-    const std::vector<std::pair<std::string, std::string>> loaded(dialog.reps.begin(),
-                                                                  dialog.reps.end());
+    const std::vector<std::pair<std::string, std::string>> loaded(reps.begin(), reps.end());
     EXPECT_EQ(loaded, expected);
     // A table that cannot be read leaves the table as it was.
-    dialog.LoadMutationFile(dir + "/ez-dago.dic");
-    EXPECT_EQ(dialog.reps.size(), expected.size());
+    EXPECT_FALSE(spelling::LoadMutationFile(dir + "/ez-dago.dic", reps));
+    EXPECT_EQ(reps.size(), expected.size());
 }
 
 TEST_F(SpellingTest, PatternsAreOrderedAsUnsignedBytes) {
-    MainDialog dialog;
-    dialog.reps.clear();
     const std::string file = dir + "/ordena.dic";
     ASSERT_TRUE(WriteFile(file, "1\t\xc3\xb1\n2\tz\n3\tza\n4\tA\n"));
-    dialog.LoadMutationFile(file);
+    spelling::LoadMutationFile(file, reps);
     std::string order;
-    for (const auto& entry : dialog.reps) order += entry.second;
+    for (const auto& entry : reps) order += entry.second;
     EXPECT_EQ(order, "4231");
+}
+
+// The text of a word-splitting case with its escapes turned into bytes.
+std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        const std::string simple = "t\tn\nr\rv\vf\f\\\\";
+        const size_t at = simple.find(c);
+        if (c == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else if (at != std::string::npos && at % 2 == 0) {
+            out += simple[at + 1];
+        } else {
+            ADD_FAILURE() << "unknown escape \\" << c << " in " << text;
+        }
+    }
+    return out;
+}
+
+// The cases are shared with the Python tools' own check (tools/tests), so that both sides
+// split a line into the same words.
+TEST(WordSplitting, FollowsTheSharedCases) {
+    std::istringstream cases(ReadFile(ZALDORIN_SOURCE_DIR "/tests/data/word-splitting.txt"));
+    size_t count = 0;
+    for (std::string line; std::getline(cases, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string text = Unescaped(line.substr(0, tab));
+        std::vector<std::string> expected;
+        std::istringstream words(line.substr(tab + 1));
+        for (std::string word; std::getline(words, word, ' ');) expected.push_back(Unescaped(word));
+        EXPECT_EQ(spelling::Words(text), expected) << line;
+        // Separators and words alternate and cover the text exactly.
+        std::string joined;
+        bool previousWord = false, first = true;
+        spelling::SplitWords(text, [&](std::string_view run, bool word) {
+            EXPECT_TRUE(first || word != previousWord) << line;
+            first = false;
+            previousWord = word;
+            joined += run;
+        });
+        EXPECT_EQ(joined, text);
+        ++count;
+    }
+    EXPECT_GT(count, 10u);
 }
 
 TEST_F(SpellingTest, SearchFindsTheFirstCandidateInSearchOrder) {
@@ -221,52 +160,32 @@ TEST_F(SpellingTest, SearchFindsTheFirstCandidateInSearchOrder) {
         SpellingFiles files;
         files.words = test.words;
         files.table = test.table;
-        auto dialog = DialogWith(files);
-        EXPECT_EQ(Corrected(*dialog, test.word), test.expected);
+        Load(files);
+        EXPECT_EQ(Corrected(test.word), test.expected);
     }
     // A start beyond the word's end finds nothing.
-    auto dialog = DialogWith(SpellingFiles{});
-    std::unique_ptr<char[]> corrected;
-    EXPECT_FALSE(dialog->CorrectToken("cta", 4, corrected));
-    EXPECT_FALSE(dialog->CorrectToken("cta", 3, corrected));
-    EXPECT_TRUE(dialog->CorrectToken("cta", 0, corrected));
-    EXPECT_EQ(corrected.get(), std::string("eta"));
+    Load(SpellingFiles{});
+    EXPECT_EQ(Corrected("cta", 4), "<none>");
+    EXPECT_EQ(Corrected("cta", 3), "<none>");
+    EXPECT_EQ(Corrected("cta", 0), "eta");
 }
 
-// The search exactly as first written: no memory, no limit. It also counts the distinct
-// candidates it offered, which the fast search looks up once each and in the same order.
-class PlainSearch {
-  public:
-    PlainSearch(const std::multimap<std::string, std::string>& reps, Hunspell& lexicon)
-        : reps(reps), lexicon(lexicon) {}
-
-    bool Run(const std::string& word, size_t pos, std::string& found) {
-        if (word.size() < pos || ++steps > kStepLimit) return false;
-        for (const auto& entry : reps) {
-            const size_t non = word.find(entry.first, pos);
-            if (non == std::string::npos) continue;
-            const std::string berria =
-                word.substr(0, non) + entry.second + word.substr(non + entry.first.size());
-            offered.insert(berria);
-            if (lexicon.spell(berria)) {
-                found = berria;
-                return true;
-            }
-            if (Run(berria, non + entry.second.size(), found)) return true;
-        }
-        return Run(word, pos + 1, found);
-    }
-
-    bool TooLong() const { return steps > kStepLimit; }
-    size_t Distinct() const { return offered.size(); }
-
-  private:
-    static constexpr size_t kStepLimit = 2000000;
-    const std::multimap<std::string, std::string>& reps;
-    Hunspell& lexicon;
-    std::set<std::string> offered;
-    size_t steps = 0;
-};
+TEST_F(SpellingTest, CorrectTextCorrectsRejectedWordsOnly) {
+    SpellingFiles files;
+    files.words = "eta\nbeste\netxea\n";
+    files.table = "eta\tcta\ne\tc\n";
+    Load(files);
+    const std::pair<std::string, std::string> cases[] = {
+        {"cta beste", "eta beste"},
+        {"", ""},
+        {" ,.;- \t ", " ,.;- \t "},
+        {"cta-cta'cta(ctxea)", "eta-eta'eta(etxea)"},  // punctuation splits words
+        {"zzz cta2 12.5", "zzz cta2 12.5"},            // no correction or none needed
+        {"ñcta cta\xc3\xb1", "ñcta cta\xc3\xb1"},      // UTF-8 letters stay inside words
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(spelling::CorrectText(test.first, reps, accepts), test.second) << test.first;
+}
 
 TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
     std::mt19937 random(20261215);
@@ -278,164 +197,58 @@ TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
         for (int n = number(low, high); n > 0; --n) s += "abcm"[number(0, 3)];
         return s;
     };
-    MainDialog dialog;
-    // Each group of cases brings its own lexicon.
-    delete dialog.Lexicon();
-    dialog.lexicon = nullptr;
     size_t cases = 0, found = 0, overBudget = 0;
     for (int group = 0; group < 200; ++group) {
         // One lexicon for a group of cases: words that the tables can reach from the words
         // searched, and random ones.
         std::vector<std::string> words;
-        std::string dictionary;
+        SpellingFiles files;
+        files.words.clear();
         for (int i = 0; i < 12; ++i) {
             words.push_back(text(2, 8 + 4 * (group % 3)));
-            dictionary += words.back() + "\n";
+            files.words += words.back() + "\n";
         }
-        const std::string base = dir + "/g" + std::to_string(group);
-        SpellingFiles files;
-        files.words = dictionary;
-        ASSERT_TRUE(MakeSpellingData(base, files));
-        Hunspell lexicon((base + "/tessdata/eus.OCR.aff").c_str(),
-                         (base + "/tessdata/eus.OCR.dic").c_str());
-        dialog.lexicon = &lexicon;
+        Load(files);
         for (int i = 0; i < 20; ++i) {
-            dialog.reps.clear();
-            for (int n = number(1, 6); n > 0; --n) dialog.reps.emplace(text(1, 2), text(0, 2));
+            reps.clear();
+            for (int n = number(1, 6); n > 0; --n) reps.emplace(text(1, 2), text(0, 2));
             std::string word = words[number(0, int(words.size()) - 1)];
             // Break a lexicon word with a few reversed substitutions, or take a random word.
             if (number(0, 3) == 0) {
                 word = text(1, 14);
             } else {
                 for (int n = number(1, 3); n > 0; --n) {
-                    auto entry =
-                        std::next(dialog.reps.begin(), number(0, int(dialog.reps.size()) - 1));
+                    auto entry = std::next(reps.begin(), number(0, int(reps.size()) - 1));
                     const size_t at =
                         entry->second.empty() ? std::string::npos : word.find(entry->second);
                     if (at != std::string::npos)
                         word.replace(at, entry->second.size(), entry->first);
                 }
             }
-            if (lexicon.spell(word)) continue;
-            PlainSearch plain(dialog.reps, lexicon);
+            if (hunspell->spell(word)) continue;
+            PlainSearch plain(reps, accepts, 2000000);
             std::string expected;
             const bool plainFound = plain.Run(word, 0, expected);
-            if (plain.TooLong()) continue;
-            const bool withinBudget = plain.Distinct() <= MainDialog::kMaxLexiconLookupsPerWord;
+            if (plain.CutOff()) continue;
+            const bool withinBudget = plain.Distinct() <= spelling::kMaxLexiconLookupsPerWord;
             if (!withinBudget) ++overBudget;
-            std::unique_ptr<char[]> corrected;
-            const bool fastFound = dialog.CorrectToken(word.c_str(), 0, corrected);
+            std::string corrected;
+            const bool fastFound = spelling::CorrectToken(word, 0, reps, accepts, corrected);
             ++cases;
             found += fastFound;
             std::string table;
-            for (const auto& entry : dialog.reps) table += entry.first + ">" + entry.second + " ";
+            for (const auto& entry : reps) table += entry.first + ">" + entry.second + " ";
             ASSERT_EQ(fastFound, plainFound && withinBudget) << word << " with " << table;
             if (fastFound) {
-                ASSERT_EQ(std::string(corrected.get()), expected) << word << " with " << table;
+                ASSERT_EQ(corrected, expected) << word << " with " << table;
             }
         }
-        dialog.lexicon = nullptr;
     }
     // The comparison means something only if both outcomes occur often.
     EXPECT_GT(cases, 2000u);
     EXPECT_GT(found, cases / 5);
     EXPECT_LT(found, cases - cases / 5);
     RecordProperty("over_budget", int(overBudget));
-}
-
-// Corrected pages, through the whole save path.
-class CorrectedPageTest : public SpellingTest {
-  protected:
-    // The text of every span in the written file, in document order.
-    std::vector<std::string> Spans(const std::string& body, const SpellingFiles& files) {
-        auto dialog = DialogWith(files);
-        const std::string output = dir + "/orria.html";
-        dialog->txtHtmlFilePath->SetValue(output);
-        dialog->chkApplySpellChecker->SetValue(true);
-        wxArrayString lines;
-        std::istringstream page(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
-            "1.0 Transitional//EN\n    http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-            "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>\n" +
-            body + "\n</body></html>");
-        for (std::string line; std::getline(page, line);) lines.Add(MainDialog::FromBytes(line));
-        EXPECT_TRUE(dialog->SaveToOutputFile(lines));
-        written = ReadFile(output);
-        std::vector<std::string> texts;
-        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-            xmlReadMemory(written.data(), int(written.size()), nullptr, nullptr, XML_PARSE_NONET),
-            xmlFreeDoc);
-        if (!doc) return {"<unparsed>"};
-        for (xmlNodePtr node = xmlDocGetRootElement(doc.get()); node != nullptr;) {
-            if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "span") == 0) {
-                xmlChar* content = xmlNodeGetContent(node);
-                texts.emplace_back(reinterpret_cast<char*>(content));
-                xmlFree(content);
-            }
-            // Depth-first walk.
-            if (node->children != nullptr) {
-                node = node->children;
-                continue;
-            }
-            while (node != nullptr && node->next == nullptr) node = node->parent;
-            if (node != nullptr) node = node->next;
-        }
-        return texts;
-    }
-
-    std::string written;
-};
-
-TEST_F(CorrectedPageTest, RejectedWordsAreCorrectedAndTheRestKept) {
-    SpellingFiles files;
-    files.words = "eta\nbeste\netxea\n";
-    files.table = "eta\tcta\ne\tc\n";
-    const std::pair<std::string, std::string> cases[] = {
-        {"cta beste", "eta beste"},
-        {"AT&amp;T cta beste", "AT&T eta beste"},  // literal text: no entity read into it
-        {"&amp;amp; &lt;cta&gt;", "&amp; <eta>"},
-        {" ,.;- \t ", " ,.;- \t "},
-        {"cta-cta'cta(ctxea)", "eta-eta'eta(etxea)"},  // punctuation splits words
-        {"zzz cta2 12.5", "zzz cta2 12.5"},            // no correction or none needed
-        {"ñcta cta\xc3\xb1", "ñcta cta\xc3\xb1"},      // UTF-8 letters stay inside words
-    };
-    std::string body;
-    for (const auto& test : cases)
-        body += "<span title=\"bbox 1 2 3 4\">" + test.first + "</span>\n";
-    const auto texts = Spans(body, files);
-    ASSERT_EQ(texts.size(), std::size(cases)) << written;
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], cases[i].second) << i;
-    EXPECT_NE(written.find("AT&amp;T eta beste"), std::string::npos) << written;
-    EXPECT_EQ(Count(written, "style=\"position:absolute; left:1px; top:2px;\""), std::size(cases));
-}
-
-TEST_F(CorrectedPageTest, NestedSpansBecomePlainCorrectedText) {
-    SpellingFiles files;
-    files.words = "eta\nbeste\n";
-    files.table = "eta\tcta\n";
-    // Inner spans are handled first; the outer span then reads their joined texts.
-    const auto texts = Spans(
-        "<span title=\"bbox 1 1 1 1\">cta <span title=\"bbox 2 2 2 2\">beste</span> "
-        "c<span>ta</span></span>\n<span><b></b></span>",
-        files);
-    EXPECT_EQ(texts, (std::vector<std::string>{"eta beste eta", ""})) << written;
-    EXPECT_EQ(Count(written, "left:2px"), 0u);
-    EXPECT_EQ(Count(written, "<b>") + Count(written, "<b/>"), 0u);
-}
-
-TEST_F(CorrectedPageTest, ReplacementsLongerThanTheTextAreKeptWhole) {
-    SpellingFiles files;
-    const std::string longWord(60, 'a');
-    files.words = longWord + "\n";
-    files.table = longWord + "\tq\n";
-    std::string input, expected;
-    for (int i = 0; i < 200; ++i) {
-        input += "q ";
-        expected += longWord + " ";
-    }
-    const auto texts = Spans("<span>" + input + "</span>", files);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], expected);
 }
 
 }  // namespace

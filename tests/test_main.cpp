@@ -1,6 +1,7 @@
 // Runs the GoogleTest suite inside a wxWidgets GUI application, without a main loop: each test
 // drives the dialog's handlers directly, as the user's clicks would.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <wx/wx.h>
 
 #include "test_support.h"
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    xmlInitParser();
     const int result = RUN_ALL_TESTS();
+    xmlCleanupParser();
     wxEntryCleanup();
     return result;
 }

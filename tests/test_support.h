@@ -1,94 +1,30 @@
-// Shared fixtures of the dialog tests: a private home for the browser fakes, a log target that
-// keeps messages instead of showing them, and small file helpers.
+// Shared fixtures of the dialog tests: a private home for the browser fakes and a log target
+// that keeps messages instead of showing them.
 #ifndef ZALDORIN_TEST_SUPPORT_H
 #define ZALDORIN_TEST_SUPPORT_H
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-namespace zaldorin_test {
+#include "test_files.h"
 
-inline std::string& Root() {
-    static std::string root;
-    return root;
-}
+namespace zaldorin_test {
 
 // Where the fake browsers append the address they were asked to open.
 inline std::string BrowserLog() { return Root() + "/browser.log"; }
 // Folder put first on PATH: holds the fake engine of a test and the fake xdg-open.
 inline std::string FakeBin() { return Root() + "/bin"; }
 
-inline bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    return out.good() && chmod(path.c_str(), mode) == 0;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-inline std::string MakeTempDir(const std::string& name) {
-    std::string path = Root() + "/" + name + "XXXXXX";
-    return mkdtemp(&path[0]) != nullptr ? path : std::string();
-}
-
-// The spelling data of one test: which files exist in base/tessdata and what they hold.
-struct SpellingFiles {
-    std::string words = "eta\nkaixo\nmundua\nhitza\nbeste\netxea\n";
-    std::string table = "eta\tcta\n";
-    std::string personal;  // no personal dictionary when empty
-    bool aff = true, dic = true, mut = true;
-};
-
-inline bool MakeSpellingData(const std::string& base, const SpellingFiles& files) {
-    const std::string data = base + "/tessdata/";
-    if ((mkdir(base.c_str(), 0755) != 0 && errno != EEXIST) ||
-        (mkdir(data.c_str(), 0755) != 0 && errno != EEXIST))
-        return false;
-    auto dictionary = [](const std::string& words) {
-        size_t count = 0;
-        for (char c : words) count += c == '\n';
-        return std::to_string(count) + "\n" + words;
-    };
-    return (!files.aff || WriteFile(data + "eus.OCR.aff", "SET UTF-8\n")) &&
-           (!files.dic || WriteFile(data + "eus.OCR.dic", dictionary(files.words))) &&
-           (!files.mut || WriteFile(data + "eus.aldaketak.dic", files.table)) &&
-           (files.personal.empty() ||
-            WriteFile(data + "eus.pertsonala.dic", dictionary(files.personal)));
-}
-
 // Both ways wxLaunchDefaultBrowser may take on GTK end in the recording script: GIO's default
 // handler for web pages and files, found through a private XDG home, and xdg-open on PATH.
 inline bool SetUpEnvironment() {
-    std::string root = "/tmp/zaldorin-testXXXXXX";
-    if (mkdtemp(&root[0]) == nullptr) return false;
-    Root() = root;
+    const std::string& root = Root();
+    if (root.empty()) return false;
     const std::string data = root + "/data", config = root + "/config";
     const std::string recorder = root + "/fake-browser";
     for (const std::string& dir : {data, data + "/applications", config, FakeBin()})
@@ -137,31 +73,6 @@ inline std::vector<std::string> BrowserCalls(size_t expected = 1) {
 }
 
 inline void ForgetBrowserCalls() { unlink(BrowserLog().c_str()); }
-
-// Sets an environment variable for one scope; unset when `value` is null.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        const char* old = getenv(name);
-        hadValue = old != nullptr;
-        if (hadValue) saved = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (hadValue)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    const char* name;
-    std::string saved;
-    bool hadValue;
-};
 
 // Keeps every message instead of showing message boxes.
 class CapturedLog : public wxLog {

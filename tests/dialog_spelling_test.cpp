@@ -1,0 +1,178 @@
+// The dialog's spelling data at start-up: where it is looked for, what the option does without
+// it, and a corrected page through the OCR button.
+#include <gtest/gtest.h>
+
+#include <hunspell.hxx>
+#include <memory>
+
+#include "dialog_access.h"
+#include "hocr_header.h"
+#include "test_support.h"
+
+using namespace zaldorin_test;
+using Access = DialogTestAccess;
+
+namespace {
+
+const char kMissingData[] =
+    "Ez dira aurkitu zuzentzaile ortografikoaren datu-fitxategiak.\nZuzentzaile ortografikoa "
+    "pasatzeko aukera ezingo da aukeratu.";
+
+class SpellingDataTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = MakeTempDir("spelling");
+        ASSERT_FALSE(dir.empty());
+    }
+
+    // A dialog whose spelling data is exactly `files`.
+    std::unique_ptr<MainDialog> DialogWith(const SpellingFiles& files) {
+        const std::string base = MakeTempDir("data");
+        EXPECT_TRUE(MakeSpellingData(base, files));
+        ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
+        return std::make_unique<MainDialog>();
+    }
+
+    std::string dir;
+    CapturedLog log;
+};
+
+void ExpectUsable(MainDialog& dialog, const CapturedLog& log, bool usable) {
+    EXPECT_EQ(Access::Lexicon(dialog) != nullptr, usable);
+    EXPECT_EQ(Access::SpellingOption(dialog).IsEnabled(), usable);
+    EXPECT_FALSE(Access::SpellingOption(dialog).IsChecked());
+    if (usable) {
+        EXPECT_TRUE(log.records.empty());
+    } else {
+        ASSERT_EQ(log.records.size(), 1u);
+        EXPECT_EQ(log.records[0].first, wxLOG_Warning);
+        EXPECT_EQ(log.records[0].second, kMissingData);
+        EXPECT_TRUE(Access::Table(dialog).empty());
+    }
+}
+
+TEST_F(SpellingDataTest, OptionNeedsTheThreeRequiredFiles) {
+    struct Case {
+        const char* name;
+        bool aff, dic, mut;
+        const char* personal;
+    };
+    const Case cases[] = {
+        {"All", true, true, true, "zaldorin\n"}, {"NoPersonal", true, true, true, ""},
+        {"NoAffixFile", false, true, true, ""},  {"NoDictionary", true, false, true, ""},
+        {"NoTable", true, true, false, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        log.records.clear();
+        SpellingFiles files;
+        files.aff = test.aff;
+        files.dic = test.dic;
+        files.mut = test.mut;
+        files.personal = test.personal;
+        auto dialog = DialogWith(files);
+        const bool usable = test.aff && test.dic && test.mut;
+        ExpectUsable(*dialog, log, usable);
+        if (usable) {
+            Hunspell& lexicon = *Access::Lexicon(*dialog);
+            EXPECT_TRUE(lexicon.spell(std::string("kaixo")));
+            EXPECT_EQ(lexicon.spell(std::string("zaldorin")), *test.personal != '\0');
+            EXPECT_EQ(Access::Table(*dialog).size(), 1u);
+        }
+    }
+}
+
+TEST_F(SpellingDataTest, DataFolderIsTheTessdataSubfolderOfThePrefix) {
+    const std::string base = dir + "/oinarria";
+    ASSERT_TRUE(MakeSpellingData(base, SpellingFiles{}));
+    // Data lying in the prefix itself is not looked at.
+    ASSERT_TRUE(MakeSpellingData(dir + "/zuzenean", SpellingFiles{}));
+    const std::string flat = dir + "/zuzenean/tessdata";
+    const std::pair<std::string, bool> cases[] = {
+        {base, true}, {base + "/", true}, {base + "//", true}, {flat, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.first);
+        log.records.clear();
+        ScopedEnv prefix("TESSDATA_PREFIX", test.first.c_str());
+        MainDialog dialog;
+        ExpectUsable(dialog, log, test.second);
+    }
+}
+
+TEST_F(SpellingDataTest, EmptyOrUnreadablePrefixMeansTheWorkingFolder) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_TRUE(MakeSpellingData(dir + "/lana", SpellingFiles{}));
+    for (const char* value : {"", "\xff\xfe"}) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        ScopedEnv prefix("TESSDATA_PREFIX", value);
+        for (bool dataHere : {true, false}) {
+            log.records.clear();
+            ASSERT_EQ(chdir(dataHere ? (dir + "/lana").c_str() : dir.c_str()), 0);
+            MainDialog dialog;
+            ExpectUsable(dialog, log, dataHere);
+        }
+    }
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+// The build puts the Basque lexicon and our table next to the program.
+TEST_F(SpellingDataTest, WithoutPrefixTheDataNextToTheProgramIsUsed) {
+    ScopedEnv prefix("TESSDATA_PREFIX", nullptr);
+    MainDialog dialog;
+    ExpectUsable(dialog, log, true);
+    Hunspell* lexicon = Access::Lexicon(dialog);
+    ASSERT_NE(lexicon, nullptr);
+    EXPECT_TRUE(lexicon->spell(std::string("etxea")));
+    EXPECT_FALSE(lexicon->spell(std::string("etxca")));
+    EXPECT_FALSE(Access::Table(dialog).empty());
+}
+
+TEST_F(SpellingDataTest, BrokenLexiconFilesDoNotCrash) {
+    SpellingFiles files;
+    files.words = "\xff\xfe not a dictionary\n";
+    files.personal = "\x01\x02\n";
+    const std::string base = MakeTempDir("broken");
+    ASSERT_TRUE(MakeSpellingData(base, files));
+    ASSERT_TRUE(WriteFile(base + "/tessdata/eus.OCR.aff", "SET \xff\nPFX A Y 1\nPFX A 0\n"));
+    // Present but unreadable: the personal dictionary is a folder.
+    unlink((base + "/tessdata/eus.pertsonala.dic").c_str());
+    ASSERT_EQ(mkdir((base + "/tessdata/eus.pertsonala.dic").c_str(), 0755), 0);
+    ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
+    MainDialog dialog;
+    Hunspell* lexicon = Access::Lexicon(dialog);
+    ASSERT_NE(lexicon, nullptr);
+    const spelling::Lexicon accepts = [&](const std::string& w) { return lexicon->spell(w); };
+    std::string corrected;
+    EXPECT_FALSE(spelling::CorrectToken("cta", 0, Access::Table(dialog), accepts, corrected));
+}
+
+// The checkbox decides: the same page is written as read, then corrected.
+TEST_F(SpellingDataTest, OcrButtonCorrectsThePageWhenAskedTo) {
+    auto dialog = DialogWith(SpellingFiles{});
+    const std::string image = dir + "/orria.png", output = dir + "/orria.html";
+    ASSERT_TRUE(WriteFile(image, "not looked at by the fake engine"));
+    const std::string page = std::string(ocroscript::kHocrHeader) +
+                             "<body>\n<span class=\"ocr_line\" title=\"bbox 1 2 3 4\">cta "
+                             "beste</span>\n</body></html>\n";
+    ASSERT_TRUE(WriteFile(dir + "/engine.out", page));
+    ASSERT_TRUE(
+        WriteFile(FakeBin() + "/ocroscript", "#!/bin/sh\ncat '" + dir + "/engine.out'\n", 0755));
+    Access::ImagePath(*dialog).SetValue(image);
+    Access::OutputPath(*dialog).SetValue(output);
+    ForgetBrowserCalls();
+    for (bool correcting : {false, true}) {
+        Access::SpellingOption(*dialog).SetValue(correcting);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_APPLY);
+        press.SetEventObject(dialog->FindWindow(wxID_APPLY));
+        dialog->GetEventHandler()->ProcessEvent(press);
+        EXPECT_EQ(SpanTexts(ReadFile(output)),
+                  std::vector<std::string>{correcting ? "eta beste" : "cta beste"});
+    }
+    EXPECT_TRUE(log.records.empty());
+    EXPECT_EQ(BrowserCalls(2).size(), 2u);
+    ForgetBrowserCalls();
+    unlink((FakeBin() + "/ocroscript").c_str());
+}
+
+}  // namespace
