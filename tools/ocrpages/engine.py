@@ -1,0 +1,83 @@
+"""Runs of the engine (ocroscript, as the dialog runs it) and of the tesseract program, and
+bench/quality's pages read once and cached.
+
+The cache is BUILD/quality/: a page's hOCR and the engine's seconds, under a name that holds a
+hash of the text, font, level and engine binary, so a changed page or engine reads again.
+"""
+import concurrent.futures
+import hashlib
+import os
+import subprocess
+import sys
+import time
+
+from . import levels, rendering, scoring, text
+
+TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
+# The models bench/engine_wer.py and bench/engine_models.py compare.
+MODELS = ["eus", "Latin", "eng", "eus+eng"]
+
+
+def ocroscript(bin_dir, image):
+    """The hOCR (bytes) of `ocroscript recognize --tesslanguage=eus`."""
+    return subprocess.run([os.path.join(bin_dir, "ocroscript"), "recognize",
+                           "--tesslanguage=eus", image], capture_output=True, check=True).stdout
+
+
+def recognise(bin_dir, image):
+    """The text the engine reads on the image, a line each."""
+    return scoring.spans_text(ocroscript(bin_dir, image).decode("utf-8", "replace"))
+
+
+def tesseract(image, model):
+    """The tesseract program's text with the model, on one thread."""
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    out = subprocess.run(["tesseract", image, "-", "-l", model, "--oem", "1",
+                          "--tessdata-dir", TESSDATA],
+                         env=env, capture_output=True, text=True, check=True)
+    return out.stdout
+
+
+def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1):
+    """Every page of the half at every level, in `fonts` font families each: dicts with level,
+    name, truth, raw (the engine's text), hocr (path), font (file) and seconds (the engine's,
+    of the run that made the cache)."""
+    cache = os.path.join(build, "quality")
+    os.makedirs(cache, exist_ok=True)
+    bin_dir = os.path.join(build, "bin")
+    with open(os.path.join(bin_dir, "ocroscript"), "rb") as f:
+        engine_hash = hashlib.sha1(f.read()).hexdigest()
+    work = []
+    for p, paragraphs in enumerate(text.page_texts(half, count)):
+        for l, level in enumerate(levels.LEVELS):
+            for f in range(fonts):
+                font = rendering.level_font(p, l, f)
+                key = repr((paragraphs, font, level, engine_hash))
+                key = hashlib.sha1(key.encode()).hexdigest()[:10]
+                name = "%s%02d-%s-%s-%s" % (half, p + 1, level[0], font[0], key)
+                work.append({"level": level[0], "name": name, "truth": "\n".join(paragraphs),
+                             "hocr": os.path.join(cache, name + ".hocr"),
+                             "paragraphs": paragraphs, "font": font[1], "condition": level})
+
+    def run(page):
+        seconds_path = page["hocr"] + ".seconds"
+        if not (os.path.exists(page["hocr"]) and os.path.exists(seconds_path)):
+            image = page["hocr"] + (".jpg" if page["condition"][4] else ".png")
+            rendering.render(page["paragraphs"], page["font"], page["condition"], image)
+            start = time.monotonic()
+            out = ocroscript(bin_dir, image)
+            spent = time.monotonic() - start
+            os.unlink(image)
+            with open(page["hocr"], "wb") as f:
+                f.write(out)
+            with open(seconds_path, "w") as f:
+                f.write("%.3f\n" % spent)
+            print("  read %s (%.1f s)" % (page["name"], spent), file=log, flush=True)
+        with open(seconds_path) as f:
+            page["seconds"] = float(f.read())
+        with open(page["hocr"], "rb") as f:
+            page["raw"] = scoring.spans_text(f.read().decode("utf-8", "replace"))
+        return page
+
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        return list(pool.map(run, work))
