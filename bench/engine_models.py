@@ -3,9 +3,9 @@
 
 Usage: python3 bench/engine_models.py [--half check|tune] [--pages N]   (default check, 3)
 
-Renders the first N pages of the half at every level of bench/quality_pages.py (same fonts,
-same images) and reads each with `tesseract -l MODEL` for the models of bench/engine_wer.py,
-one thread each; the rates are over the dialog's words, as bench/quality counts them.
+Renders the first N pages of the half at every level of bench/quality (same fonts, same
+images) and reads each with `tesseract -l MODEL` for the models of bench/engine_wer.py, one
+thread each; the rates are over the dialog's words, as bench/quality counts them.
 """
 import argparse
 import concurrent.futures
@@ -13,10 +13,9 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import engine_wer  # noqa: E402
-import quality_pages as q  # noqa: E402
-import render_pages  # noqa: E402  (on the path through quality_pages)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from ocrpages import engine, levels, rendering, text  # noqa: E402
+from ocrpages.scoring import distance, tokens  # noqa: E402
 
 
 def main():
@@ -25,19 +24,18 @@ def main():
     parser.add_argument("--pages", type=int, default=3)
     args = parser.parse_args()
     jobs = []
-    for p, paragraphs in enumerate(q.page_texts(args.half, args.pages)):
-        for l, level in enumerate(q.LEVELS):
-            font = render_pages.FONTS[(p + 3 * l) % len(render_pages.FONTS)]
-            jobs.append((level, font[1], paragraphs))
+    for p, paragraphs in enumerate(text.page_texts(args.half, args.pages)):
+        for l, level in enumerate(levels.LEVELS):
+            jobs.append((level, rendering.level_font(p, l)[1], paragraphs))
     errors, words = {}, {}
     with tempfile.TemporaryDirectory() as tmp:
         def run(job):
             level, font, paragraphs = job
             image = os.path.join(tmp, "%d%s" % (id(job), ".jpg" if level[4] else ".png"))
-            render_pages.render(paragraphs, font, level, image)
-            truth = q.tokens(" ".join(paragraphs))
-            out = [(m, q.distance(truth, q.tokens(engine_wer.tesseract(image, m))))
-                   for m in engine_wer.MODELS]
+            rendering.render(paragraphs, font, level, image)
+            truth = tokens(" ".join(paragraphs))
+            out = [(m, distance(truth, tokens(engine.tesseract(image, m))))
+                   for m in engine.MODELS]
             os.unlink(image)
             return level[0], len(truth), out
 
@@ -46,11 +44,11 @@ def main():
                 words[level] = words.get(level, 0) + count
                 for model, wrong in out:
                     errors[(level, model)] = errors.get((level, model), 0) + wrong
-    print("| level | words | " + " | ".join(engine_wer.MODELS) + " |")
-    print("| --- | ---: " + "| ---: " * len(engine_wer.MODELS) + "|")
-    for level in [lv[0] for lv in q.LEVELS]:
+    print("| level | words | " + " | ".join(engine.MODELS) + " |")
+    print("| --- | ---: " + "| ---: " * len(engine.MODELS) + "|")
+    for level in [lv[0] for lv in levels.LEVELS]:
         print("| %s | %d | " % (level, words[level]) + " | ".join(
-            "%.2f%%" % (100.0 * errors[(level, m)] / words[level]) for m in engine_wer.MODELS)
+            "%.2f%%" % (100.0 * errors[(level, m)] / words[level]) for m in engine.MODELS)
             + " |")
 
 

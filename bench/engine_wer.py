@@ -4,19 +4,17 @@
 Usage: python3 bench/engine_wer.py [BIN_DIR]
 
 Renders a few Basque paragraphs in several fonts, clean at 300 dpi and degraded (150 and
-100 dpi with blur and noise), reads each with `tesseract -l MODEL` on one thread, and prints the word error
-rate per model. With BIN_DIR (holding ocroscript) it adds `ocroscript --tesslanguage=eus`.
+100 dpi with blur and noise), reads each with `tesseract -l MODEL` on one thread, and prints
+the word error rate (white-space words) per model. With BIN_DIR (holding ocroscript) it adds
+`ocroscript --tesslanguage=eus`.
 """
-import html
 import os
-import re
-import subprocess
 import sys
 import tempfile
 
-CONVERT = "/usr/bin/convert-im6.q16"
-TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
-MODELS = ["eus", "Latin", "eng", "eus+eng"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from ocrpages import engine, levels, rendering  # noqa: E402
+from ocrpages.scoring import word_error_rate  # noqa: E402
 
 TEXTS = [
     "Euskal Herriko mendietan udazkena iristen denean, basoak kolorez betetzen dira. "
@@ -41,83 +39,28 @@ TEXTS = [
     "oraindik egiteko.",
 ]
 
-FONTS = [
-    "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
-    "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
-]
-
-
-# (name, dpi, blur sigma, noise attenuation); blur and noise are seeded, so pages repeat.
-CONDITIONS = [
-    ("300dpi", 300, 0, 0),
-    ("150dpi blur noise", 150, 0.8, 0.4),
-    ("100dpi blur noise", 100, 1.0, 0.8),
-]
-
-
-def render(text, font, path, condition):
-    _, dpi, blur, noise = condition
-    width = 7 * dpi  # a 7 inch text column
-    args = [CONVERT, "-density", str(dpi), "-units", "PixelsPerInch", "-size", f"{width}x",
-            "-background", "white", "-fill", "black", "-font", font, "-pointsize", "11",
-            "caption:" + text, "-bordercolor", "white", "-border", str(dpi // 3)]
-    if blur:
-        args += ["-seed", "7", "-blur", f"0x{blur}", "-attenuate", str(noise), "+noise",
-                 "Gaussian"]
-    args += ["-alpha", "off", "-colorspace", "Gray", "-depth", "8", path]
-    subprocess.run(args, check=True)
-
-
-def words(text):
-    return text.split()
-
-
-def wer(reference, hypothesis):
-    ref, hyp = words(reference), words(hypothesis)
-    row = list(range(len(hyp) + 1))
-    for i, r in enumerate(ref, 1):
-        prev, row[0] = row[0], i
-        for j, h in enumerate(hyp, 1):
-            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (r != h))
-    return row[len(hyp)] / len(ref)
-
-
-def tesseract(image, model):
-    env = dict(os.environ, OMP_THREAD_LIMIT="1")
-    out = subprocess.run(["tesseract", image, "-", "-l", model, "--oem", "1",
-                          "--tessdata-dir", TESSDATA],
-                         env=env, capture_output=True, text=True, check=True)
-    return out.stdout
-
-
-def ocroscript(bin_dir, image):
-    out = subprocess.run([os.path.join(bin_dir, "ocroscript"), "recognize",
-                          "--tesslanguage=eus", image],
-                         capture_output=True, text=True, check=True)
-    lines = re.findall(r'<span class="ocr_line"[^>]*>(.*?)</span>', out.stdout)
-    return "\n".join(html.unescape(line) for line in lines)
+# A text a font, in turn.
+FONTS = [path for _, path in rendering.FONTS[:4]]
 
 
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else None
-    columns = MODELS + (["ocroscript eus"] if bin_dir else [])
+    columns = engine.MODELS + (["ocroscript eus"] if bin_dir else [])
     totals = {c: [] for c in columns}
     print("%-30s" % "page" + "".join("%16s" % c for c in columns))
     with tempfile.TemporaryDirectory() as tmp:
-        for condition in CONDITIONS:
+        for condition in levels.MODEL_CONDITIONS:
             for t, text in enumerate(TEXTS):
                 font = FONTS[t % len(FONTS)]
                 name = "%s %s" % (os.path.basename(font).split("-")[0].split(".")[0],
                                   condition[0])
                 image = os.path.join(tmp, "page.png")
-                render(text, font, image, condition)
+                rendering.render([text], font, condition, image, gaps=False)
                 row = []
                 for c in columns:
-                    hyp = ocroscript(bin_dir, image) if c == "ocroscript eus" else tesseract(
-                        image, c)
-                    rate = wer(text, hyp)
+                    hyp = engine.recognise(bin_dir, image) if c == "ocroscript eus" else \
+                        engine.tesseract(image, c)
+                    rate = word_error_rate(text, hyp)
                     totals[c].append(rate)
                     row.append("%15.1f%%" % (100 * rate))
                 print("%-30s" % name + "".join(row), flush=True)
