@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "dialog_access.h"
-#include "hocr_header.h"
 #include "test_support.h"
 
 using namespace zaldorin_test;
@@ -152,10 +151,7 @@ TEST_F(SpellingDataTest, OcrButtonCorrectsThePageWhenAskedTo) {
     auto dialog = DialogWith(SpellingFiles{});
     const std::string image = dir + "/orria.png", output = dir + "/orria.html";
     ASSERT_TRUE(WriteFile(image, "not looked at by the fake engine"));
-    const std::string page = std::string(ocroscript::kHocrHeader) +
-                             "<body>\n<span class=\"ocr_line\" title=\"bbox 1 2 3 4\">cta "
-                             "beste</span>\n</body></html>\n";
-    ASSERT_TRUE(WriteFile(dir + "/engine.out", page));
+    ASSERT_TRUE(WriteFile(dir + "/engine.out", HocrPage(HocrLine("bbox 1 2 3 4", "cta beste"))));
     ASSERT_TRUE(
         WriteFile(FakeBin() + "/ocroscript", "#!/bin/sh\ncat '" + dir + "/engine.out'\n", 0755));
     Access::ImagePath(*dialog).SetValue(image);

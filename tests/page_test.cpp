@@ -15,14 +15,6 @@ namespace {
 
 const std::string kHeader = ocroscript::kHocrHeader;
 
-std::string Page(const std::string& body) {
-    return kHeader + "<head><title></title></head>\n<body>\n" + body + "</body>\n</html>\n";
-}
-
-std::string Line(const std::string& title, const std::string& text) {
-    return "<span class=\"ocr_line\" title=\"" + title + "\">" + text + "</span>\n";
-}
-
 // The lines as the engine delivers them.
 std::vector<std::string> Lines(const std::string& text) {
     hocr_page::LineSplitter splitter;
@@ -54,7 +46,7 @@ class PageTest : public testing::Test {
 
 TEST_F(PageTest, HeaderIsRepairedSoTheSpansArePlaced) {
     hocr_page::SaveResult result;
-    const std::string written = Save(Page(Line("bbox 1 2 3 4", "hitza")), &result);
+    const std::string written = Save(HocrPage(HocrLine("bbox 1 2 3 4", "hitza")), &result);
     EXPECT_EQ(result.parse, hocr_page::Parse::kPlaced);
     EXPECT_EQ(result.write, hocr_page::Write::kWritten);
     EXPECT_EQ(written.substr(0, written.find("<head>")),
@@ -73,7 +65,7 @@ TEST_F(PageTest, HeaderRepairsApplyByPositionOnly) {
         std::string expectedWritten;  // part of the written file
         size_t styles;
     };
-    const std::string span = Line("bbox 5 6 7 8", "a");
+    const std::string span = HocrLine("bbox 5 6 7 8", "a");
     const Case cases[] = {
         // Anything after the namespace keeps it, so "//span" finds nothing.
         {"ExtraAttribute",
@@ -117,9 +109,9 @@ TEST_F(PageTest, BoundingBoxesGiveAPositionOnlyWhenReadable) {
         {"bbox ", nullptr},
     };
     std::string body;
-    for (const auto& test : cases) body += Line(test.first, "x");
+    for (const auto& test : cases) body += HocrLine(test.first, "x");
     body += "<span>izenbururik gabe</span>\n";
-    const std::string written = Save(Page(body));
+    const std::string written = Save(HocrPage(body));
     size_t expected = 0;
     for (const auto& test : cases) {
         if (test.second == nullptr) continue;
@@ -132,8 +124,8 @@ TEST_F(PageTest, BoundingBoxesGiveAPositionOnlyWhenReadable) {
 
 TEST_F(PageTest, EarlierStyleIsReplacedAndNestedSpansArePlacedToo) {
     const std::string written =
-        Save(Page("<span title=\"bbox 1 1 9 9\" style=\"color:red\">a <span title=\"bbox 3 4 5 "
-                  "6\">b</span></span>\n"));
+        Save(HocrPage("<span title=\"bbox 1 1 9 9\" style=\"color:red\">a <span title=\"bbox 3 4 5 "
+                      "6\">b</span></span>\n"));
     EXPECT_EQ(Count(written, "color:red"), 0u);
     EXPECT_EQ(Count(written, "left:1px; top:1px;"), 1u);
     EXPECT_EQ(Count(written, "left:3px; top:4px;"), 1u);
@@ -164,7 +156,7 @@ TEST_F(PageTest, DocumentIsParsedWithoutLoadingOrExpandingAnything) {
         dir +
         "/sekretua\"> <!ENTITY barne \"barnekoa\">]>\n"
         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<body>\n" +
-        Line("bbox 1 2 3 4", "&sekretua; &barne; &amp;") + "</body></html>\n";
+        HocrLine("bbox 1 2 3 4", "&sekretua; &barne; &amp;") + "</body></html>\n";
     ASSERT_TRUE(WriteFile(dir + "/sekretua", "ISILPEKOA"));
     const std::string written = Save(page);
     EXPECT_EQ(written.find("ISILPEKOA"), std::string::npos);
@@ -179,7 +171,7 @@ TEST_F(PageTest, FailedWritesAreReportedOnBothPaths) {
         {"/dev/full", hocr_page::Write::kIncomplete}};
     for (const auto& target : targets) {
         for (const std::string& page :
-             {Page(Line("bbox 1 2 3 4", "a")), std::string("ez da XML\n")}) {
+             {HocrPage(HocrLine("bbox 1 2 3 4", "a")), std::string("ez da XML\n")}) {
             SCOPED_TRACE(target.first + " " + page);
             std::vector<std::string> lines = Lines(page);
             const hocr_page::SaveResult result =
@@ -204,7 +196,7 @@ class CorrectedPageTest : public PageTest {
         spelling::LoadMutationFile(data + spelling::kTableFile, reps);
         const spelling::Lexicon accepts = [&](const std::string& w) { return lexicon->spell(w); };
         hocr_page::SaveResult result;
-        written = Save(Page(body), &result, [&](const std::string& text) {
+        written = Save(HocrPage(body), &result, [&](const std::string& text) {
             return spelling::CorrectText(text, reps, accepts);
         });
         EXPECT_EQ(result.write, hocr_page::Write::kWritten);

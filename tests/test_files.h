@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "hocr_header.h"
+
 namespace zaldorin_test {
 
 // A folder of this test run's own, made when first asked for.
@@ -104,6 +106,17 @@ class ScopedEnv {
     std::string saved;
     bool hadValue;
 };
+
+// An engine page around `body`, with the header exactly as the engine writes it.
+inline std::string HocrPage(const std::string& body) {
+    return ocroscript::kHocrHeader + std::string("<head><title></title></head>\n<body>\n") + body +
+           "</body>\n</html>\n";
+}
+
+// One line of an engine page.
+inline std::string HocrLine(const std::string& title, const std::string& text) {
+    return "<span class=\"ocr_line\" title=\"" + title + "\">" + text + "</span>\n";
+}
 
 // The text of every span of a written page, in document order; "<unparsed>" alone when the
 // page does not parse.
