@@ -14,8 +14,10 @@
 #include <hunspell.hxx>
 #include <vector>
 
+// A deployer may serve the help from a web host; by default the copy installed beside the
+// program is opened.
 #ifndef ZALDORIN_HELP_HOST
-#define ZALDORIN_HELP_HOST "https://zaldorin.example"
+#define ZALDORIN_HELP_HOST ""
 #endif
 
 // clang-format off
@@ -30,7 +32,8 @@ wxEND_EVENT_TABLE();
 
 namespace {
 
-const char kHelpPath[] = "/dokumentuak/ocr_laguntza.html";
+const char kHelpFolder[] = "dokumentuak";
+const char kHelpFile[] = "ocr_laguntza.html";
 #ifdef __WINDOWS__
 const char kEngine[] = "ocroscript.exe";
 #else
@@ -45,6 +48,29 @@ wxString FindEngine() {
     path.AddEnvList("PATH");
     const wxString found = path.FindAbsoluteValidPath(kEngine);
     return !found.empty() && wxFileName::IsFileExecutable(found) ? found : wxString();
+}
+
+wxString ProgramFolder() {
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+// The folder whose tessdata holds the spelling data: TESSDATA_PREFIX when it is set, else the
+// program's own folder.
+wxString DataBase() {
+    if (const char* prefix = getenv("TESSDATA_PREFIX"))
+        return wxString::FromUTF8(prefix);  // empty when it is not UTF-8
+    return ProgramFolder();
+}
+
+// The help page beside the data, else beside the program. Empty when there is none.
+wxString LocalHelpPage() {
+    for (const wxString& base : {DataBase(), ProgramFolder()}) {
+        wxFileName page(base, kHelpFile);
+        page.AppendDir(kHelpFolder);
+        page.MakeAbsolute();
+        if (page.FileExists()) return page.GetFullPath();
+    }
+    return wxString();
 }
 
 void ReportWrite(hocr_page::Write write, const wxString& path) {
@@ -128,7 +154,20 @@ void MainDialog::OnBrowseOutputFile(wxCommandEvent&) {
 }
 
 void MainDialog::OnAbout(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(wxString(ZALDORIN_HELP_HOST) + kHelpPath);
+    const wxString host = ZALDORIN_HELP_HOST;
+    if (!host.empty()) {
+        wxLaunchDefaultBrowser(host + "/" + kHelpFolder + "/" + kHelpFile);
+        return;
+    }
+    const wxString page = LocalHelpPage();
+    if (page.empty()) {
+        wxFileName expected(ProgramFolder(), kHelpFile);
+        expected.AppendDir(kHelpFolder);
+        wxLogError(
+            "%s", wxString::Format(_("Ez da aurkitu laguntza orria:\n%s"), expected.GetFullPath()));
+        return;
+    }
+    wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(wxFileName(page)));
 }
 
 void MainDialog::OnOcrIt(wxCommandEvent&) {
@@ -145,12 +184,14 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
     }
 
     // An argument vector, not a command line: the path reaches the engine as one argument
-    // whatever quotes or spaces it holds.
+    // whatever quotes or spaces it holds, and after "--" a path that starts with "-" is still
+    // a path, not an option.
     const wxString engine = FindEngine();
     const wxCharBuffer engineArgument = engine.fn_str();
     const wxCharBuffer imageArgument = imagePath.fn_str();
-    const char* const launchCommand[] = {engineArgument.data(), "recognize", "--tesslanguage=eus",
-                                         imageArgument.data(), nullptr};
+    const char* const launchCommand[] = {engineArgument.data(), "recognize",
+                                         "--tesslanguage=eus",  "--",
+                                         imageArgument.data(),  nullptr};
 
     progress = 0;
     dlgProgress = new wxProgressDialog(
@@ -274,13 +315,7 @@ hocr_page::SpanCorrector MainDialog::Corrector() {
 }
 
 void MainDialog::InitSpellChecker() {
-    wxString base;
-    if (const char* prefix = getenv("TESSDATA_PREFIX")) {
-        base = wxString::FromUTF8(prefix);  // empty when it is not UTF-8
-    } else {
-        base = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-    }
-    wxFileName folder(base, wxEmptyString);
+    wxFileName folder(DataBase(), wxEmptyString);
     folder.AppendDir("tessdata");
     const wxString dataPath = folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     const wxString aff = dataPath + spelling::kAffixFile;

@@ -23,14 +23,6 @@ namespace {
 // The header exactly as the engine writes it: two quotes missing and a namespaced root.
 const std::string kHeader = ocroscript::kHocrHeader;
 
-std::string Page(const std::string& body) {
-    return kHeader + "<head><title></title></head>\n<body>\n" + body + "</body>\n</html>\n";
-}
-
-std::string Line(const std::string& title, const std::string& text) {
-    return "<span class=\"ocr_line\" title=\"" + title + "\">" + text + "</span>\n";
-}
-
 class DialogTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -112,15 +104,38 @@ TEST_F(DialogTest, ControlsAreBuiltAsTheUserSeesThem) {
     EXPECT_TRUE(log.records.empty());
 }
 
-TEST_F(DialogTest, HelpOpensTheHelpPageInTheBrowser) {
+// The build puts the help page next to the program, as the install does.
+TEST_F(DialogTest, HelpOpensTheLocalHelpPageInTheBrowser) {
     Press(wxID_HELP);
-    const auto calls = BrowserCalls();
+    auto calls = BrowserCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], std::string(ZALDORIN_HELP_HOST) + "/dokumentuak/ocr_laguntza.html");
+    EXPECT_TRUE(log.records.empty());
+    if (*ZALDORIN_HELP_HOST != '\0') {
+        EXPECT_EQ(calls[0], ZALDORIN_HELP_HOST "/dokumentuak/ocr_laguntza.html");
+        return;
+    }
+    const std::string page = ZALDORIN_BIN_DIR "/dokumentuak/ocr_laguntza.html";
+    // GIO hands a local file's address to its handler as a path.
+    const std::string url = wxFileSystem::FileNameToURL(wxFileName(page)).ToStdString();
+    EXPECT_TRUE(calls[0] == url || "file://" + calls[0] == url) << calls[0];
+    EXPECT_EQ(url.compare(0, 7, "file://"), 0);
+    EXPECT_NE(ReadFile(page).find("eus.pertsonala.dic"), std::string::npos);
+
+    // A help page beside the spelling data comes first.
+    ForgetBrowserCalls();
+    const std::string base = MakeTempDir("help");
+    ASSERT_EQ(mkdir((base + "/dokumentuak").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(base + "/dokumentuak/ocr_laguntza.html", "<html/>"));
+    ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
+    Press(wxID_HELP);
+    calls = BrowserCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(base + "/dokumentuak/ocr_laguntza.html"), std::string::npos)
+        << calls[0];
 }
 
 TEST_F(DialogTest, SuccessfulRunWritesThePageAndOpensIt) {
-    FakeEngine(Page(Line("bbox 10 20 300 60", "Kaixo mundua")), "", 0);
+    FakeEngine(HocrPage(HocrLine("bbox 10 20 300 60", "Kaixo mundua")), "", 0);
     Press(wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     const std::string written = ReadFile(output);
@@ -141,10 +156,10 @@ TEST_F(DialogTest, SuccessfulRunWritesThePageAndOpensIt) {
 TEST_F(DialogTest, LargeOutputIsReadWhole) {
     std::string body, noise;
     for (int i = 0; i < 20000; ++i) {
-        body += Line("bbox " + std::to_string(i) + " 2 3 4", "lerroa " + std::to_string(i));
+        body += HocrLine("bbox " + std::to_string(i) + " 2 3 4", "lerroa " + std::to_string(i));
         noise += "abisua " + std::to_string(i) + "\n";
     }
-    FakeEngine(Page(body), noise, 0);
+    FakeEngine(HocrPage(body), noise, 0);
     Press(wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     const std::string written = ReadFile(output);
@@ -161,9 +176,27 @@ TEST_F(DialogTest, ImagePathReachesTheEngineAsOneArgument) {
     const std::string tricky = dir + "/\" --tesslanguage=eng \"irudia ñ.png";
     ASSERT_TRUE(WriteFile(tricky, "x"));
     Access::ImagePath(*dialog).SetValue(wxString::FromUTF8(tricky));
-    FakeEngine(Page(""), "", 0);
+    FakeEngine(HocrPage(""), "", 0);
     Press(wxID_APPLY);
-    EXPECT_EQ(ReadFile(dir + "/engine.args"), "recognize\n--tesslanguage=eus\n" + tricky + "\n");
+    EXPECT_EQ(ReadFile(dir + "/engine.args"),
+              "recognize\n--tesslanguage=eus\n--\n" + tricky + "\n");
+}
+
+// A relative path that looks like an option is still the image for the real engine.
+TEST_F(DialogTest, ImagePathThatLooksLikeAnOptionIsAnImage) {
+    unlink((FakeBin() + "/ocroscript").c_str());
+    ScopedEnv path("PATH", (FakeBin() + ":" ZALDORIN_BIN_DIR ":" + getenv("PATH")).c_str());
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(WriteFile("--help", "not an image"));
+    Access::ImagePath(*dialog).SetValue("--help");
+    Press(wxID_APPLY);
+    ASSERT_EQ(chdir(previous), 0);
+    ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
+    EXPECT_TRUE(log.At(wxLOG_Error)[0].Contains("ezin da irudia irakurri: --help"))
+        << log.At(wxLOG_Error)[0];
+    EXPECT_FALSE(Exists(output));
 }
 
 // Every outcome of the button that ends in a message, with what must or must not follow.
@@ -198,7 +231,7 @@ TEST_P(OutcomeTest, ReportsAndWritesNothing) {
     EXPECT_EQ(Access::Progress(*dialog), nullptr);
 }
 
-const std::string kDocument = Page(Line("bbox 1 2 3 4", "hitza"));
+const std::string kDocument = HocrPage(HocrLine("bbox 1 2 3 4", "hitza"));
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, OutcomeTest,
@@ -345,7 +378,7 @@ TEST_F(DialogTest, BytesReachTheFileUnchanged) {
     const std::string words =
         "Iñaki \xE2\x80\x9C"
         "kakotxak\xE2\x80\x9D eta \xE2\x82\xAC 5 \xC3\xBC";
-    const std::string written = Save(Page(Line("bbox 1 2 3 4", words)));
+    const std::string written = Save(HocrPage(HocrLine("bbox 1 2 3 4", words)));
     EXPECT_NE(written.find(">" + words + "<"), std::string::npos) << written;
     // Not UTF-8: not parsed, but every byte kept.
     const std::string raw = kHeader + "<body>\xff\xfe\x01 ñ</body></html>\n";
