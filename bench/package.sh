@@ -5,6 +5,7 @@
 # "OCR" and checks the written page. Prints how long each step took.
 #
 # Usage (as root): bash bench/package.sh [BUILD_DIR]     (default build-deb)
+# KEEP_CHROOT=1 leaves the chroot in place for a look afterwards.
 # The chroot's base system is cached in BUILD_DIR/bookworm-minbase.tar; every run unpacks it
 # into a new folder, so no run sees what an earlier one installed.
 set -euo pipefail
@@ -43,6 +44,7 @@ root=$(mktemp -d /var/tmp/zaldorin-chroot.XXXXXX)
 chmod 755 "$root"  # apt inside drops to its own user to download
 cleanup() {
     for mount in dev/pts dev proc; do umount -l "$root/$mount" 2>/dev/null || true; done
+    if [[ -n ${KEEP_CHROOT:-} ]]; then echo "package.sh: the chroot is kept in $root"; return; fi
     # Never delete through a mount that is still there: /dev is the host's own.
     if grep -q " $root/" /proc/mounts; then
         echo "package.sh: $root still has mounts; left in place" >&2
@@ -68,10 +70,11 @@ cp "$deb" "$root/root/"
 step "installing the package in a clean chroot (apt-get install ./$(basename "$deb"))"
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     DEBIAN_FRONTEND=noninteractive "$@"; }
-in_root apt-get update -qq >/dev/null
-in_root apt-get install -y -qq "/root/$(basename "$deb")" >/dev/null
+apt=(apt-get -qq -o APT::Sandbox::User=root)
+in_root "${apt[@]}" update >/dev/null
+in_root "${apt[@]}" install -y "/root/$(basename "$deb")" >/dev/null
 # Only to drive the dialog: a display, key presses, and a browser that writes down its address.
-in_root apt-get install -y -qq --no-install-recommends xvfb xauth xdotool >/dev/null
+in_root "${apt[@]}" install -y --no-install-recommends xvfb xauth xdotool >/dev/null
 mkdir -p "$root/root/fakebin"
 cat > "$root/root/fakebin/xdg-open" <<'EOF'
 #!/bin/sh
@@ -102,6 +105,10 @@ xdotool type --delay 5 /root/orria/euskara.html
 xdotool key Tab Tab Tab Tab space
 for _ in $(seq 600); do [ -s /root/browser.log ] && break; sleep 0.1; done
 sleep 0.5
+# Anything but the dialog on screen now is a message the user would have to read.
+for other in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$other" = "$window" ] || echo "window on screen: $(xdotool getwindowname "$other")"
+done
 xdotool windowfocus --sync "$window" key Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
 kill -0 $program 2>/dev/null && { echo "the program did not end after Escape"; kill $program; }

@@ -193,6 +193,9 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
                                          "--tesslanguage=eus",  "--",
                                          imageArgument.data(),  nullptr};
 
+    // The progress dialog disables this one, which loses its keyboard focus; it gets it back
+    // at the end, or Escape and Tab would find no control to act on.
+    wxWindow* const focused = FindFocus();
     progress = 0;
     dlgProgress = new wxProgressDialog(
         _("OCR prozesua martxan"), _("Itxaron prozesua amaitu arte mesedez, luze jo baitezake."),
@@ -222,6 +225,7 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
     }
     delete ocropusprocess;
     mutex->Unlock();
+    if (focused != nullptr) focused->SetFocus();
 }
 
 void MainDialog::OnTimer(wxTimerEvent&) {
