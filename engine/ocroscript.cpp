@@ -7,8 +7,10 @@
 #include <tesseract/resultiterator.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <locale>
 #include <memory>
@@ -38,6 +40,124 @@ constexpr ModelChoice kModelChoices[] = {
 };
 
 constexpr std::string_view kLanguageOption = "--tesslanguage=";
+
+// The page's fonts are Times or its metric twins. In em: the height of an ascender, and how
+// far below the middle of a line box the baseline sits (half of ascent less descent).
+constexpr double kAscender = 0.70;
+constexpr double kMiddle = 0.3375;
+const char kFonts[] = "'Liberation Serif', 'Times New Roman', Times, serif";
+
+// Advance widths of those fonts (from Liberation Serif), in 1/2048 em, so that a line fits its
+// box without a script too: U+0020 to U+007E, then U+00A0 to U+00FF.
+constexpr unsigned short kAsciiWidths[] = {
+    512,  682,  836,  1024, 1024, 1706, 1593, 369,  682,  682,  1024, 1155, 512,  682,  512,  569,
+    1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 569,  569,  1155, 1155, 1155, 909,
+    1886, 1479, 1366, 1366, 1479, 1251, 1139, 1479, 1479, 682,  797,  1479, 1251, 1821, 1479, 1479,
+    1139, 1479, 1366, 1139, 1251, 1479, 1479, 1933, 1479, 1479, 1251, 682,  569,  682,  961,  1024,
+    682,  909,  1024, 909,  1024, 909,  682,  1024, 1024, 569,  569,  1024, 569,  1593, 1024, 1024,
+    1024, 1024, 682,  797,  569,  1024, 1024, 1479, 1024, 1024, 909,  983,  410,  983,  1108};
+constexpr unsigned short kLatin1Widths[] = {
+    512,  682,  1024, 1024, 1024, 1024, 410,  1024, 682,  1556, 565,  1024, 1155, 682,  1556, 1024,
+    819,  1124, 614,  614,  682,  1180, 928,  512,  682,  614,  635,  1024, 1536, 1536, 1536, 909,
+    1479, 1479, 1479, 1479, 1479, 1479, 1821, 1366, 1251, 1251, 1251, 1251, 682,  682,  682,  682,
+    1479, 1479, 1479, 1479, 1479, 1479, 1479, 1155, 1479, 1479, 1479, 1479, 1479, 1479, 1139, 1024,
+    909,  909,  909,  909,  909,  909,  1366, 909,  909,  909,  909,  909,  569,  569,  569,  569,
+    1024, 1024, 1024, 1024, 1024, 1024, 1024, 1124, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024};
+struct Advance {
+    char32_t code;
+    unsigned short width;
+};
+constexpr Advance kPunctuationWidths[] = {
+    {0x2013, 1024}, {0x2014, 2048}, {0x2018, 682}, {0x2019, 682}, {0x201A, 682},
+    {0x201C, 909},  {0x201D, 909},  {0x201E, 909}, {0x2022, 717}, {0x2026, 2048},
+    {0x20AC, 1024}, {0x2039, 682},  {0x203A, 682}};
+constexpr unsigned short kOtherWidth = 1024;
+
+// Runs in the browser once the page is read. It sets each line in the font the browser
+// really has at the size and baseline the stylesheet meant, scales it to the width of its box
+// (the text stays text, so it can be selected and searched) and the page to the window. It
+// holds no '<', '>' or '&': the dialog's XHTML writer would escape them, and the browser,
+// reading the file as HTML, would not undo that.
+const char kScript[] = R"(
+(function () {
+  'use strict';
+  var ASCENDER = 0.7, MIDDLE = 0.3375;
+  var fitted = false;
+
+  function ascender(line) {
+    var context = document.createElement('canvas').getContext('2d');
+    context.font = '1000px ' + getComputedStyle(line).fontFamily;
+    var d = context.measureText('d').actualBoundingBoxAscent;
+    return d ? d / 1000 : ASCENDER;
+  }
+
+  function fitLines(page) {
+    var lines = Array.prototype.slice.call(page.querySelectorAll('span.ocr_line'));
+    if (!lines.length) return;
+    // Measured unscaled.
+    page.style.transform = 'none';
+    var scale = ASCENDER / ascender(lines[0]);
+    var wanted = lines.map(function (line) {
+      var style = getComputedStyle(line);
+      var size = parseFloat(style.fontSize);
+      var height = parseFloat(style.lineHeight);
+      var top = parseFloat(style.paddingTop);
+      line.style.fontSize = size * scale + 'px';
+      return {
+        box: top + height + parseFloat(style.paddingBottom),
+        baseline: top + height / 2 + MIDDLE * size,
+        height: height,
+        top: top
+      };
+    });
+    // How far below the middle of a line box the browser puts the baseline in this font,
+    // measured on a probe at the line's end.
+    var probes = lines.map(function (line) {
+      var probe = document.createElement('span');
+      probe.style.cssText = 'display: inline-block; width: 0; height: 0;';
+      return line.appendChild(probe);
+    });
+    var below = lines.map(function (line, i) {
+      var w = wanted[i];
+      var top = line.getBoundingClientRect().top;
+      return probes[i].getBoundingClientRect().bottom - top - w.top - w.height / 2;
+    });
+    probes.forEach(function (probe) { probe.parentNode.removeChild(probe); });
+    lines.forEach(function (line, i) {
+      var w = wanted[i];
+      var middle = w.baseline - below[i];
+      var height = Math.max(0, Math.min(2 * middle, 2 * (w.box - middle)));
+      var top = Math.min(Math.max(0, middle - height / 2), w.box - height);
+      line.style.lineHeight = height + 'px';
+      line.style.paddingTop = top + 'px';
+      line.style.paddingBottom = w.box - top - height + 'px';
+    });
+    var widths = lines.map(function (line) {
+      line.style.transform = 'none';
+      return line.getBoundingClientRect().width;
+    });
+    lines.forEach(function (line, i) {
+      var box = /bbox (\d+) \d+ (\d+)/.exec(line.title);
+      if (box) {
+        if (widths[i]) line.style.transform = 'scaleX(' + (box[2] - box[1]) / widths[i] + ')';
+      }
+    });
+  }
+
+  function fitPage() {
+    var page = document.querySelector('div.ocr_page');
+    if (!page) return;
+    if (!fitted) fitLines(page);
+    fitted = true;
+    var scale = document.documentElement.clientWidth / page.offsetWidth;
+    page.style.transform = 'scale(' + scale + ')';
+    page.style.marginBottom = (scale - 1) * page.offsetHeight + 'px';
+  }
+
+  document.addEventListener('DOMContentLoaded', fitPage);
+  window.addEventListener('resize', fitPage);
+})();
+)";
 
 struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -153,6 +273,34 @@ void AppendEscaped(std::ostringstream& out, std::string_view text) {
 
 int Clamp(int value, int high) { return value < 0 ? 0 : value > high ? high : value; }
 
+// Tesseract reads stray specks on a poor scan as words of white space.
+bool IsBlank(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
+    }
+    return true;
+}
+
+double BaselineAt(const Line& line, double x) {
+    return line.baseline_left + line.baseline_slope * (x - line.left);
+}
+
+// The baseline's highest and lowest point over the box (the box's bottom without one).
+double BaselineHigh(const Line& line) {
+    if (!line.has_baseline) return line.bottom;
+    return std::min(BaselineAt(line, line.left), BaselineAt(line, line.right));
+}
+
+double BaselineLow(const Line& line) {
+    if (!line.has_baseline) return line.bottom;
+    return std::max(BaselineAt(line, line.left), BaselineAt(line, line.right));
+}
+
+double BaselineMiddle(const Line& line) {
+    if (!line.has_baseline) return line.bottom;
+    return BaselineAt(line, (line.left + line.right) / 2.0);
+}
+
 void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
     using tesseract::RIL_BLOCK;
     using tesseract::RIL_TEXTLINE;
@@ -168,11 +316,20 @@ void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
         if (!line_open || it->IsAtBeginningOf(RIL_TEXTLINE)) {
             Line line;
             it->BoundingBox(RIL_TEXTLINE, &line.left, &line.top, &line.right, &line.bottom);
+            float descenders = 0;
+            it->RowAttributes(&line.x_size, &descenders, &line.x_ascenders);
+            line.x_descenders = -descenders;
+            int x1, y1, x2, y2;
+            if (it->Baseline(RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x1 != x2) {
+                line.baseline_slope = static_cast<double>(y2 - y1) / (x2 - x1);
+                line.baseline_left = y1 + line.baseline_slope * (line.left - x1);
+                line.has_baseline = true;
+            }
             page->lines.push_back(line);
             line_open = true;
         }
         TextPtr word(it->GetUTF8Text(RIL_WORD));
-        if (word && word[0] != '\0') page->lines.back().words.emplace_back(word.get());
+        if (word && !IsBlank(word.get())) page->lines.back().words.emplace_back(word.get());
         it->Next(RIL_WORD);
     }
     std::vector<Line> kept;
@@ -182,9 +339,159 @@ void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
         line.right = Clamp(line.right, page->width);
         line.top = Clamp(line.top, page->height);
         line.bottom = Clamp(line.bottom, page->height);
+        // On specks Tesseract fits baselines far outside the box.
+        if (line.has_baseline &&
+            (BaselineHigh(line) < line.top || BaselineLow(line) > line.bottom + 2))
+            line.has_baseline = false;
         kept.push_back(std::move(line));
     }
     page->lines = std::move(kept);
+}
+
+// Whether `value` lies within [low, high] times `reference`.
+bool Near(double value, double reference, double low, double high) {
+    return reference > 0 && value >= low * reference && value <= high * reference;
+}
+
+// The text height of every line. Tesseract's row attributes are right on good scans and
+// independent of descenders, but on a poor one they can be a block's or half as much again
+// as the text; the ink above the baseline tells, unless stray ink raised the box's top, and
+// the page's typical line settles what the two do not agree on.
+void JudgeTextHeights(std::vector<Line>& lines) {
+    std::vector<double> inks;
+    for (const Line& line : lines) inks.push_back(BaselineHigh(line) - line.top);
+    std::vector<double> sorted = inks;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double typical = sorted[sorted.size() / 2];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
+        const double row = line.x_size - line.x_descenders;
+        const double ink = inks[i];
+        double height = typical;
+        if (Near(ink, row, 0.8, 1.25)) {
+            height = row;
+        } else if (Near(ink, typical, 0.8, 1.2)) {
+            height = ink;
+        } else if (Near(row, typical, 0.8, 1.2)) {
+            height = row;
+        }
+        // No taller than the baselines of the lines above and below leave room for.
+        for (const Line& other : lines) {
+            const bool side_by_side =
+                std::min(line.right, other.right) <= std::max(line.left, other.left);
+            // A fragment on about the same baseline is no neighbour.
+            const double gap = std::fabs(BaselineMiddle(other) - BaselineMiddle(line));
+            if (&other != &line && !side_by_side && gap >= 0.5 * height)
+                height = std::min(height, 0.8 * gap);
+        }
+        if (!(height > 0)) height = 0.75 * (line.bottom - line.top);
+        line.text_height = std::max(1.0, height);
+    }
+}
+
+// Cuts the overlap of two boxes between them, across the thinner side of the overlap.
+// Stacked lines part where the upper one's descenders and the lower one's ascenders would
+// end if their text were as tall as judged.
+void Separate(Line& a, Line& b) {
+    const int across = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const int down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    if (across <= 0 || down <= 0) return;
+    if (down <= across) {
+        const bool a_above = BaselineMiddle(a) <= BaselineMiddle(b);
+        Line& upper = a_above ? a : b;
+        Line& lower = a_above ? b : a;
+        const double upper_end =
+            std::min<double>(upper.bottom, BaselineLow(upper) + 0.35 * upper.text_height);
+        const double lower_start =
+            std::max<double>(lower.top, BaselineHigh(lower) - lower.text_height);
+        const int low = std::max(lower.top, upper.top + 1);
+        const int high = std::min(upper.bottom, lower.bottom - 1);
+        if (low > high) return;
+        const int cut =
+            std::clamp(static_cast<int>(std::lround((upper_end + lower_start) / 2)), low, high);
+        upper.bottom = cut;
+        lower.top = cut;
+    } else {
+        const bool a_left = a.left + a.right <= b.left + b.right;
+        Line& first = a_left ? a : b;
+        Line& second = a_left ? b : a;
+        const int low = std::max(second.left, first.left + 1);
+        const int high = std::min(first.right, second.right - 1);
+        if (low > high) return;
+        const int cut = std::clamp((second.left + first.right) / 2, low, high);
+        first.right = cut;
+        second.left = cut;
+    }
+}
+
+// The value rounded to `places` decimals, without trailing zeros, whatever the locale.
+std::string Decimal(double value, int places) {
+    long scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    long units = std::lround(value * scale);
+    std::string out = units < 0 ? "-" : "";
+    units = std::labs(units);
+    out += std::to_string(units / scale);
+    std::string fraction = std::to_string(units % scale + scale).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) out += "." + fraction;
+    return out;
+}
+
+unsigned short AdvanceOf(char32_t code) {
+    if (code >= 0x20 && code <= 0x7E) return kAsciiWidths[code - 0x20];
+    if (code >= 0xA0 && code <= 0xFF) return kLatin1Widths[code - 0xA0];
+    for (const Advance& advance : kPunctuationWidths) {
+        if (advance.code == code) return advance.width;
+    }
+    return kOtherWidth;
+}
+
+// The width of the line's text, in em of the page's fonts.
+double TextWidth(const Line& line) {
+    long units = 0;
+    for (size_t w = 0; w < line.words.size(); ++w) {
+        if (w > 0) units += AdvanceOf(' ');
+        const std::string& word = line.words[w];
+        for (size_t i = 0; i < word.size();) {
+            const unsigned char lead = static_cast<unsigned char>(word[i]);
+            const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            size_t k = 1;
+            for (; k < length && i + k < word.size(); ++k) {
+                const unsigned char next = static_cast<unsigned char>(word[i + k]);
+                if ((next & 0xC0) != 0x80) break;
+                code = (code << 6) | (next & 0x3F);
+            }
+            units += k < length ? kOtherWidth : AdvanceOf(code);
+            i += k;
+        }
+    }
+    return units / 2048.0;
+}
+
+double TextHeight(const Line& line) {
+    if (line.text_height > 0) return line.text_height;
+    const double row = line.x_size - line.x_descenders;
+    return row > 0 ? row : 0.75 * (line.bottom - line.top);
+}
+
+// The line's rule: the font size that gives its text its height, and a line box and padding
+// that put the baseline where the scan has it and fill the box, without a script.
+std::string LineRule(const Line& line, size_t number) {
+    const double size = TextHeight(line) / kAscender;
+    const long box = std::max(0, line.bottom - line.top) * 10L;  // in tenths of a pixel
+    const double middle = (BaselineMiddle(line) - line.top - kMiddle * size) * 10;
+    const long height = std::clamp(std::lround(std::min(2 * middle, 2 * (box - middle))), 0L, box);
+    const long top = std::clamp(std::lround(middle - height / 2.0), 0L, box - height);
+    std::string rule = "#line_" + std::to_string(number) + " { font-size: " + Decimal(size, 1) +
+                       "px; line-height: " + Decimal(height / 10.0, 1) +
+                       "px; padding: " + Decimal(top / 10.0, 1) + "px 0 " +
+                       Decimal((box - top - height) / 10.0, 1) + "px;";
+    const double width = TextWidth(line) * size;
+    if (width > 0 && line.right > line.left)
+        rule += " transform: scaleX(" + Decimal((line.right - line.left) / width, 3) + ");";
+    return rule + " }\n";
 }
 
 bool WriteStdout(const std::string& text, std::string* error) {
@@ -304,7 +611,29 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         return false;
     }
     CollectLines(api, page);
+    FitLines(page);
     return true;
+}
+
+void FitLines(Page* page) {
+    std::vector<Line>& lines = page->lines;
+    if (lines.empty()) return;
+    JudgeTextHeights(lines);
+    // Room above the ascenders for accents, below the baseline for descenders.
+    for (Line& line : lines) {
+        const double height = line.text_height;
+        const int top = std::max(
+            line.top, static_cast<int>(std::floor(BaselineHigh(line) - 1.15 * height - 1)));
+        const int bottom = std::min(
+            line.bottom, static_cast<int>(std::ceil(BaselineLow(line) + 0.5 * height + 1)));
+        if (top < bottom) {
+            line.top = top;
+            line.bottom = bottom;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t j = i + 1; j < lines.size(); ++j) Separate(lines[i], lines[j]);
+    }
 }
 
 std::string FormatHocr(const Page& page) {
@@ -318,14 +647,44 @@ std::string FormatHocr(const Page& page) {
         << tesseract::TessBaseAPI::Version()
         << "\"/>\n"
            "<meta name=\"ocr-capabilities\" content=\"ocr_page ocr_line\"/>\n"
-           "<style>span.ocr_line { white-space: pre; }</style>\n"
+           "<style type=\"text/css\">\n"
+           "body { margin: 0; display: flow-root; container-type: inline-size; }\n"
+           "div.ocr_page { position: relative; width: "
+        << page.width << "px; height: " << page.height << "px; transform-origin: 0 0;";
+    // A browser that divides lengths fits the page to the window without a script.
+    if (page.width > 0) {
+        const std::string scale = "100cqw / " + std::to_string(page.width) + "px";
+        out << " transform: scale(calc(" << scale << ")); margin-bottom: calc((" << scale
+            << " - 1) * " << page.height << "px);";
+    }
+    out << " }\n"
+           "span.ocr_line { position: absolute; white-space: pre; font-family: "
+        << kFonts
+        << "; font-kerning: none; font-variant-ligatures: none; transform-origin: 0 0; }\n";
+    for (size_t i = 0; i < page.lines.size(); ++i) out << LineRule(page.lines[i], i + 1);
+    out << "</style>\n"
+           "<script type=\"text/javascript\">"
+        << kScript
+        << "</script>\n"
            "</head>\n"
            "<body>\n"
-           "<div class=\"ocr_page\" title=\"bbox 0 0 "
+           "<div class=\"ocr_page\" id=\"page_1\" title=\"bbox 0 0 "
         << page.width << ' ' << page.height << "\">\n";
-    for (const Line& line : page.lines) {
-        out << "<span class=\"ocr_line\" title=\"bbox " << line.left << ' ' << line.top << ' '
-            << line.right << ' ' << line.bottom << "\">";
+    for (size_t i = 0; i < page.lines.size(); ++i) {
+        const Line& line = page.lines[i];
+        out << "<span class=\"ocr_line\" id=\"line_" << i + 1 << "\" title=\"bbox " << line.left
+            << ' ' << line.top << ' ' << line.right << ' ' << line.bottom;
+        if (line.has_baseline) {
+            // hOCR counts from the box's bottom left corner.
+            out << "; baseline " << Decimal(line.baseline_slope, 3) << ' '
+                << Decimal(line.baseline_left - line.bottom, 1);
+        }
+        if (line.x_size > 0) {
+            out << "; x_size " << Decimal(line.x_size, 2) << "; x_descenders "
+                << Decimal(line.x_descenders, 2) << "; x_ascenders "
+                << Decimal(line.x_ascenders, 2);
+        }
+        out << "\">";
         for (size_t i = 0; i < line.words.size(); ++i) {
             if (i > 0) out << ' ';
             AppendEscaped(out, line.words[i]);

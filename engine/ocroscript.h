@@ -13,6 +13,18 @@ struct Line {
     int right = 0;
     int bottom = 0;
     std::vector<std::string> words;
+    // Tesseract's row attributes: the height from descender to ascender line, how far
+    // descenders reach below the baseline and ascenders above the x-height.
+    float x_size = 0;
+    float x_descenders = 0;
+    float x_ascenders = 0;
+    // The baseline, y = baseline_left + baseline_slope * (x - left), in page pixels.
+    bool has_baseline = false;
+    double baseline_left = 0;
+    double baseline_slope = 0;
+    // Height of the text above the baseline (x-height plus ascenders), as FitLines() judges
+    // it; 0 until then.
+    double text_height = 0;
 };
 
 struct Page {
@@ -43,7 +55,16 @@ bool FindModelFolder(const std::string& model, std::string* folder);
 bool RecognizePage(const std::string& image_path, const std::string& tesslanguage, Page* page,
                    std::string* error);
 
-// The hOCR document. The dialog relies on the exact layout of its first four lines.
+// Gives every line its text height and its box on the page: the box is cut to the band
+// around the baseline that text of that height takes, and where two boxes overlap, the
+// overlap is shared out, so no line's box covers another's. Stray ink that Tesseract counts
+// into a line on a poor scan would otherwise make its box several lines tall.
+void FitLines(Page* page);
+
+// The hOCR document: a stylesheet that sets every line (by its id) at the size and place of
+// its text, a script that fits each line to the width of its box and the page to the
+// window, and the lines with their boxes, baselines and row attributes. The dialog relies on
+// the exact layout of its first four lines.
 std::string FormatHocr(const Page& page);
 
 // Everything `main` does; prints the document on success, sets `error` on failure.

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,10 +34,12 @@ const char kConvert[] = "/usr/bin/convert-im6.q16";
 const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kWidth = 1600;
 constexpr int kHeight = 420;
+// Only the last line has descenders: all four are set at one size all the same.
 const std::vector<std::string> kLines = {
     "Iruñeko andereñoak liburu berria irakurri du",
     "Güeñesen euria ari du eta haurrak etxean daude",
     "Mendiko bidea luzea da baina oso ederra",
+    "Goizean jaiki eta ogia erosi genuen plazan",
 };
 
 struct Outcome {
@@ -121,6 +126,7 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 struct Span {
+    std::string id;
     std::string title;
     std::string text;
     bool has_children = false;
@@ -144,6 +150,7 @@ void CollectSpans(xmlNode* node, ParsedPage* page) {
         if (name == "div" && cls == "ocr_page") page->page_title = Attribute(node, "title");
         if (name == "span" && cls == "ocr_line") {
             Span span;
+            span.id = Attribute(node, "id");
             span.title = Attribute(node, "title");
             hocr_page::XmlCharPtr text(xmlNodeGetContent(node));
             span.text = reinterpret_cast<const char*>(text.get());
@@ -168,12 +175,34 @@ bool ParseHocr(const std::string& hocr, ParsedPage* page) {
     return true;
 }
 
-// "bbox x1 y1 x2 y2" and nothing else.
+// The "bbox x1 y1 x2 y2" a title starts with, alone or before other properties.
 bool ParseBbox(const std::string& title, int box[4]) {
-    std::istringstream in(title);
+    std::istringstream in(title.substr(0, title.find(';')));
     std::string keyword, rest;
     in >> keyword >> box[0] >> box[1] >> box[2] >> box[3];
     return keyword == "bbox" && !in.fail() && !(in >> rest);
+}
+
+// The numbers of a title's property, e.g. "x_size 45.5" or "baseline 0.001 -12".
+std::vector<double> Property(const std::string& title, const std::string& name) {
+    std::vector<double> numbers;
+    const size_t at = title.find("; " + name + " ");
+    if (at == std::string::npos) return numbers;
+    std::istringstream in(title.substr(at + name.size() + 3));
+    for (double number; in >> number;) numbers.push_back(number);
+    return numbers;
+}
+
+// The font size in the stylesheet's rule for the element with the id, 0 without one.
+double RuleFontSize(const std::string& hocr, const std::string& id) {
+    const std::string rule = "#" + id + " { font-size: ";
+    const size_t at = hocr.find(rule);
+    return at == std::string::npos ? 0 : std::atof(hocr.c_str() + at + rule.size());
+}
+
+bool Overlap(const int a[4], const int b[4]) {
+    return std::min(a[2], b[2]) > std::max(a[0], b[0]) &&
+           std::min(a[3], b[3]) > std::max(a[1], b[1]);
 }
 
 // How many of the expected words were recognised, each counted once.
@@ -213,6 +242,51 @@ TEST(FormatHocrTest, BlankPageIsStillAPage) {
     ASSERT_TRUE(ParseHocr(ocroscript::FormatHocr(page), &parsed));
     EXPECT_EQ(parsed.page_title, "bbox 0 0 10 20");
     EXPECT_TRUE(parsed.lines.empty());
+}
+
+// Lines 2 and 3 as Tesseract gives them on a poor copy: row attributes of the whole block,
+// and stray ink that makes a box reach into the next line.
+TEST(FitLinesTest, SizesLinesByRowsAndInkAndKeepsBoxesApart) {
+    ocroscript::Page page;
+    page.width = 1100;
+    page.height = 500;
+    const struct {
+        int top, bottom, baseline;
+        float x_size;
+    } rows[] = {
+        {100, 150, 138, 50},  // descenders
+        {160, 198, 198, 75},  // none, and a block's row attributes
+        {220, 400, 258, 50},  // stray ink far below, into the next line
+        {275, 325, 313, 50},
+    };
+    for (const auto& row : rows) {
+        ocroscript::Line line{100, row.top, 1000, row.bottom, {"hitza"}};
+        line.x_size = row.x_size;
+        line.x_descenders = 12;
+        line.x_ascenders = 12;
+        line.has_baseline = true;
+        line.baseline_left = row.baseline;
+        page.lines.push_back(line);
+    }
+    ocroscript::FitLines(&page);
+
+    for (size_t i = 0; i < page.lines.size(); ++i) {
+        const ocroscript::Line& line = page.lines[i];
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(line.text_height, 38, 1);
+        EXPECT_LT(line.top, rows[i].baseline);
+        EXPECT_GE(line.bottom, rows[i].baseline);
+        EXPECT_EQ(line.top, rows[i].top) << "a box's top is cut only by stray ink";
+        const int box[4] = {line.left, line.top, line.right, line.bottom};
+        for (size_t j = 0; j < i; ++j) {
+            const ocroscript::Line& other = page.lines[j];
+            const int other_box[4] = {other.left, other.top, other.right, other.bottom};
+            EXPECT_FALSE(Overlap(box, other_box)) << "with line " << j;
+        }
+    }
+    EXPECT_EQ(page.lines[0].bottom, 150);
+    EXPECT_LE(page.lines[2].bottom, 275) << "cut to its text";
+    EXPECT_GE(page.lines[2].bottom, 268) << "room for its descenders";
 }
 
 class EngineTest : public ::testing::Test {
@@ -310,6 +384,76 @@ TEST_F(EngineTest, RecognisesEachTextLineAsOneSpan) {
         EXPECT_EQ(span.text, single_spaced);
         const std::vector<std::string> expected = Words(kLines[i]);
         EXPECT_GE(MatchingWords(expected, words) * 5, expected.size() * 4) << kLines[i];
+    }
+}
+
+// The stylesheet sets every line, by its id, at the size of its text whether it has descenders
+// or not, and the dialog's save leaves the head as the engine wrote it: the browser reads the
+// saved file as HTML, where an escaped script or a self-closed element breaks the page.
+TEST_F(EngineTest, SetsLinesAtTheirSizeAndTheSaveKeepsTheHead) {
+    ASSERT_EQ(page_->code, 0) << page_->err;
+    const std::string& out = page_->out;
+    ParsedPage parsed;
+    ASSERT_TRUE(ParseHocr(out, &parsed));
+    ASSERT_EQ(parsed.lines.size(), kLines.size()) << out;
+    std::vector<double> sizes;
+    std::vector<std::array<int, 4>> boxes;
+    for (size_t i = 0; i < parsed.lines.size(); ++i) {
+        const Span& span = parsed.lines[i];
+        SCOPED_TRACE(span.title);
+        EXPECT_EQ(span.id, "line_" + std::to_string(i + 1));
+        EXPECT_EQ(Property(span.title, "baseline").size(), 2u);
+        const std::vector<double> x_size = Property(span.title, "x_size");
+        ASSERT_EQ(x_size.size(), 1u);
+        EXPECT_GT(x_size[0], 0);
+        EXPECT_EQ(Property(span.title, "x_descenders").size(), 1u);
+        EXPECT_EQ(Property(span.title, "x_ascenders").size(), 1u);
+        sizes.push_back(RuleFontSize(out, span.id));
+        std::array<int, 4> box;
+        ASSERT_TRUE(ParseBbox(span.title, box.data()));
+        for (const std::array<int, 4>& other : boxes)
+            EXPECT_FALSE(Overlap(box.data(), other.data()));
+        boxes.push_back(box);
+    }
+    // 12 pt at 300 dpi is 50 px, and the page's fonts have shorter ascenders than DejaVu Sans.
+    for (double size : sizes) {
+        EXPECT_GT(size, 45);
+        EXPECT_LT(size, 65);
+    }
+    const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
+    EXPECT_LE(*largest, *smallest * 1.05) << "lines without descenders come out smaller";
+
+    std::vector<std::string> lines = SplitLines(out);
+    const std::string path = *dir_ + "/orria.html";
+    const hocr_page::SaveResult result =
+        hocr_page::SaveToOutputFile(lines, path, [](const std::string& text) { return text; });
+    ASSERT_EQ(result.parse, hocr_page::Parse::kPlaced);
+    ASSERT_EQ(result.write, hocr_page::Write::kWritten);
+    std::ifstream file(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), {});
+    const auto head = [](const std::string& page) {
+        const size_t start = page.find("<style");
+        const size_t end = page.find("</script>");
+        return start == std::string::npos || end == std::string::npos
+                   ? std::string()
+                   : page.substr(start, end - start);
+    };
+    EXPECT_NE(head(out), "");
+    EXPECT_EQ(head(saved), head(out));
+    for (const char* broken : {"<script/", "<div/", "<span/", "CDATA"})
+        EXPECT_EQ(saved.find(broken), std::string::npos) << broken;
+    // What tools read the saved lines by: the class first, only text inside.
+    hocr_page::XmlDocPtr doc(xmlReadMemory(saved.data(), static_cast<int>(saved.size()),
+                                           "orria.html", "UTF-8", XML_PARSE_NONET));
+    ASSERT_TRUE(doc) << saved;
+    ParsedPage reread;
+    CollectSpans(xmlDocGetRootElement(doc.get()), &reread);
+    ASSERT_EQ(reread.lines.size(), parsed.lines.size());
+    for (size_t i = 0; i < reread.lines.size(); ++i) {
+        const Span& span = reread.lines[i];
+        EXPECT_NE(saved.find("<span class=\"ocr_line\" id=\"" + span.id + "\""), std::string::npos);
+        EXPECT_EQ(span.text, parsed.lines[i].text);
+        EXPECT_FALSE(span.has_children);
     }
 }
 
