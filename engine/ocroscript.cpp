@@ -649,8 +649,11 @@ std::string FormatHocr(const Page& page) {
            "<meta name=\"ocr-capabilities\" content=\"ocr_page ocr_line\"/>\n"
            "<style type=\"text/css\">\n"
            "body { margin: 0; display: flow-root; container-type: inline-size; }\n"
+           // The line ends between the lines stay, at no height, so that copied text keeps
+           // its lines apart.
            "div.ocr_page { position: relative; width: "
-        << page.width << "px; height: " << page.height << "px; transform-origin: 0 0;";
+        << page.width << "px; height: " << page.height
+        << "px; white-space: pre-line; line-height: 0; transform-origin: 0 0;";
     // A browser that divides lengths fits the page to the window without a script.
     if (page.width > 0) {
         const std::string scale = "100cqw / " + std::to_string(page.width) + "px";
