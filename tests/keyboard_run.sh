@@ -3,7 +3,7 @@
 # the result field and type it, Tab to "OCR" and press it; once the page has opened, one Escape
 # closes the program with status 0. A fake engine and a fake browser stand in for the real ones.
 set -u
-program=$1
+source "$(dirname "$0")/dialog_run.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir -p "$dir/bin" "$dir/data/applications" "$dir/config"
@@ -31,11 +31,7 @@ export PATH="$dir/bin:$PATH" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/con
 export XDG_DATA_DIRS="$dir/data:/usr/local/share:/usr/share"
 unset BROWSER
 
-"$program" & pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zaldorin$' | head -1)
-if [ -z "$window" ]; then
-    echo "the dialog did not appear"; kill $pid; exit 1
-fi
+start_dialog "$1"
 xdotool windowfocus --sync "$window"
 sleep 0.3
 # The tab order is the dialog's: image field, its "Arakatu", result field, its "Arakatu", the
@@ -49,15 +45,4 @@ if ! grep -q 'position:absolute; left:10px; top:20px;' "$dir/orria.html" 2>/dev/
     echo "no page was written"; kill $pid; exit 1
 fi
 [ -s "$dir/browser.log" ] || { echo "the page was not opened"; kill $pid; exit 1; }
-xdotool windowfocus --sync "$window" key Escape
-for _ in $(seq 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 $pid 2>/dev/null; then
-    echo "the program did not end after Escape"; kill $pid; exit 1
-fi
-wait $pid
-status=$?
-echo "exit status $status"
-exit $status
+close_dialog
