@@ -136,9 +136,13 @@ std::string CorrectText(std::string_view text, const Table& reps, const Lexicon&
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     SplitWords(text, [&](std::string_view run, bool word) {
+        if (!word) {
+            out += run;
+            return;
+        }
         const std::string token(run);
         std::string corrected;
-        if (word && !lexicon(token) && CorrectToken(token, 0, reps, lexicon, corrected))
+        if (!lexicon(token) && CorrectToken(token, 0, reps, lexicon, corrected))
             out += corrected;
         else
             out += token;

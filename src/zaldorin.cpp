@@ -270,16 +270,22 @@ void MainDialog::ProcessOutput(wxProcess* process, bool isError) {
 
 bool MainDialog::ReadAllLines(wxInputStream& input, wxArrayString& lines) {
     hocr_page::LineSplitter splitter;
+    // Lines move on as they are complete: the output is not held twice.
     std::vector<std::string> read;
+    auto moveOn = [&] {
+        for (const std::string& line : read) lines.Add(FromBytes(line));
+        read.clear();
+    };
     char chunk[8192];
     for (;;) {
         input.Read(chunk, sizeof chunk);
         const size_t count = input.LastRead();
         splitter.Feed(chunk, count, read);
+        moveOn();
         if (count == 0 || input.GetLastError() != wxSTREAM_NO_ERROR) break;
     }
     splitter.Finish(read);
-    for (const std::string& line : read) lines.Add(FromBytes(line));
+    moveOn();
     const wxStreamError state = input.GetLastError();
     return state == wxSTREAM_NO_ERROR || state == wxSTREAM_EOF;
 }
