@@ -1,10 +1,15 @@
 #include "hocr_page.h"
 
+#include <fcntl.h>
 #include <libxml/parser.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace hocr_page {
 
@@ -25,13 +30,115 @@ struct FileClose {
 };
 using FilePtr = std::unique_ptr<FILE, FileClose>;
 
-// Flushes and closes; false when anything written was not stored.
-bool Close(FilePtr file, bool written, int* error) {
-    const bool flushed = fflush(file.get()) == 0 && !ferror(file.get());
-    if (!written || !flushed) *error = errno;
+using Producer = std::function<bool(FILE*)>;
+
+// Writes, flushes and closes; false, with errno in `error`, when anything was not stored.
+// With `sync` the bytes are on the disk before it returns true.
+bool WriteAndClose(FilePtr file, const Producer& produce, bool sync, int* error) {
+    bool ok = produce(file.get()) && fflush(file.get()) == 0 && !ferror(file.get()) &&
+              (!sync || fsync(fileno(file.get())) == 0);
+    // A failed write may leave errno 0 (fwrite short of a full disk sets it, xmlDocDump may not).
+    if (!ok) *error = errno != 0 ? errno : EIO;
     const bool closed = fclose(file.release()) == 0;
-    if (written && flushed && !closed) *error = errno;
-    return written && flushed && closed;
+    if (ok && !closed) *error = errno;
+    return ok && closed;
+}
+
+// Devices and pipes (a printer, /dev/stdout) are written as they are: there is nothing to
+// keep and they cannot be replaced.
+Write WriteInPlace(const std::string& path, const Producer& produce, int* error) {
+    errno = 0;
+    FilePtr file(fopen(path.c_str(), "wb"));
+    if (!file) {
+        *error = errno;
+        return Write::kCannotCreate;
+    }
+    errno = 0;
+    return WriteAndClose(std::move(file), produce, false, error) ? Write::kWritten
+                                                                 : Write::kIncomplete;
+}
+
+// A new, empty file beside `target`, created with the mode the user's file-creation mask
+// gives; -1 with errno set when the folder takes no new file.
+int CreateBeside(const std::string& target, std::string* temp) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    // Hidden, and short enough for any file system whatever the page's own name.
+    if (name.size() > 200) name.resize(200);
+    std::mt19937 random(static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        *temp = folder + "." + name + suffix;
+        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The file at `path` ends up holding either all of the new bytes or, on any failure, exactly
+// what it held before: the bytes go to a file beside it, which replaces it only once they are
+// all on the disk. The replaced file's permissions and owner carry over; a link stays a link.
+Write WriteWhole(const std::string& path, const Producer& produce, int* error) {
+    if (path.empty()) {
+        *error = ENOENT;
+        return Write::kCannotCreate;
+    }
+    std::string target = path;
+    struct stat old;
+    const bool exists = stat(path.c_str(), &old) == 0;
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) {
+            *error = EISDIR;
+            return Write::kCannotCreate;
+        }
+        if (!S_ISREG(old.st_mode)) return WriteInPlace(path, produce, error);
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            target = real;
+            free(real);
+        }
+    }
+    std::string temp;
+    const int fd = CreateBeside(target, &temp);
+    if (fd < 0) {
+        *error = errno;
+        return Write::kCannotCreate;
+    }
+    if (exists) {
+        // The owner first: a change of owner may clear mode bits. Only root may give a file
+        // away; anyone else's copy is theirs already.
+        const bool owned = fchown(fd, old.st_uid, old.st_gid) == 0;
+        (void)owned;
+        fchmod(fd, old.st_mode & 07777);
+    }
+    FilePtr file(fdopen(fd, "wb"));
+    if (!file) {
+        *error = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return Write::kIncomplete;
+    }
+    errno = 0;
+    if (!WriteAndClose(std::move(file), produce, true, error)) {
+        unlink(temp.c_str());
+        return Write::kIncomplete;
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        *error = errno;
+        unlink(temp.c_str());
+        return Write::kIncomplete;
+    }
+    // The new name on the disk too, so a power cut cannot bring back the old file.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return Write::kWritten;
 }
 
 }  // namespace
@@ -141,25 +248,16 @@ SaveResult SaveToOutputFile(std::vector<std::string>& lines, const std::string& 
     spans.reset();
     context.reset();
 
-    FilePtr file(fopen(path.c_str(), "wb"));
-    if (!file) {
-        result.error = errno;
-        result.write = Write::kCannotCreate;
-        return result;
-    }
-    const bool dumped = xmlDocDump(file.get(), doc.get()) >= 0;
-    if (!Close(std::move(file), dumped, &result.error)) result.write = Write::kIncomplete;
+    result.write = WriteWhole(
+        path, [&doc](FILE* file) { return xmlDocDump(file, doc.get()) >= 0; }, &result.error);
     return result;
 }
 
 Write SaveToOutputFile(const std::string& text, const std::string& path, int* error) {
-    FilePtr file(fopen(path.c_str(), "wb"));
-    if (!file) {
-        *error = errno;
-        return Write::kCannotCreate;
-    }
-    const bool written = fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return Close(std::move(file), written, error) ? Write::kWritten : Write::kIncomplete;
+    return WriteWhole(
+        path,
+        [&text](FILE* file) { return fwrite(text.data(), 1, text.size(), file) == text.size(); },
+        error);
 }
 
 }  // namespace hocr_page

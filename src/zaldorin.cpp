@@ -305,11 +305,12 @@ bool MainDialog::SaveToOutputFile(const wxArrayString& lines) {
         else if (result.parse == hocr_page::Parse::kNoSpans)
             wxLogWarning("%s", _("Ezin izan da emaitza kargatu zuzendu ahal izateko.\n"));
     }
-    // Where the page went as plain text, the system's reason comes first, as for any file the
-    // program cannot create.
-    if (result.parse != hocr_page::Parse::kPlaced &&
-        result.write == hocr_page::Write::kCannotCreate)
+    // The system's reason (no permission, a full disk) comes first, as for any file the
+    // program cannot create or write.
+    if (result.write == hocr_page::Write::kCannotCreate)
         wxLogSysError(result.error, _("can't create file '%s'"), outputPath);
+    else if (result.write == hocr_page::Write::kIncomplete)
+        wxLogSysError(result.error, _("Write error on file '%s'"), outputPath);
     ReportWrite(result.write, outputPath);
     return result.write == hocr_page::Write::kWritten;
 }

@@ -301,6 +301,50 @@ TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
     EXPECT_TRUE(BrowserCalls(0).empty());
 }
 
+class FailedWriteTest : public DialogTest, public testing::WithParamInterface<Failure> {};
+
+std::string FailureName(const testing::TestParamInfo<Failure>& info) {
+    const char* const names[] = {"FullDisk", "ReadOnlyFolder", "PathIsAFolder", "MissingFolder"};
+    return names[static_cast<int>(info.param)];
+}
+
+// Whatever stops the write, the user's previous page stays as it was, they are told why and
+// where, and no browser opens on it.
+TEST_P(FailedWriteTest, KeepsThePreviousPageAndSaysSo) {
+    FailingTarget target;
+    if (!PrepareFailure(GetParam(), dir, &target))
+        GTEST_SKIP() << "this machine cannot set the failure up";
+    const std::vector<std::string> before = Entries(target.folder);
+    Access::OutputPath(*dialog).SetValue(target.path);
+    for (const std::string& page : {kDocument, std::string("ez da XML\n")}) {
+        SCOPED_TRACE(page);
+        log.records.clear();
+        FakeEngine(page, "", 0);
+        Press(wxID_APPLY);
+        const auto errors = log.At(wxLOG_Error);
+        ASSERT_FALSE(errors.empty());
+        // A read-only file system already fails the check for an existing page.
+        EXPECT_TRUE(errors.back().StartsWith("Errorea!\n" + target.path) ||
+                    errors.back().StartsWith("Kontuz!\n" + target.path))
+            << errors.back();
+        if (errors.back().StartsWith("Errorea!")) {
+            // The system's reason before ours.
+            ASSERT_EQ(errors.size(), 2u);
+            EXPECT_NE(errors[0].Find(target.path), wxNOT_FOUND) << errors[0];
+        }
+        if (!target.old.empty()) {
+            EXPECT_EQ(ReadFile(target.path), target.old);
+        }
+        EXPECT_EQ(Entries(target.folder), before);
+    }
+    EXPECT_TRUE(BrowserCalls(0).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedWriteTest,
+                         testing::Values(Failure::kFullDisk, Failure::kReadOnlyFolder,
+                                         Failure::kPathIsFolder, Failure::kMissingFolder),
+                         FailureName);
+
 TEST_F(DialogTest, ProgressKeepsMovingAndNeverReachesTheEnd) {
     wxProgressDialog*& progress = Access::Progress(*dialog);
     progress = new wxProgressDialog("t", "m", 150, dialog.get(), wxPD_APP_MODAL);

@@ -1,6 +1,7 @@
 // The engine's page from its lines to the written file: header repair, positions, correction
 // of the spans' text, and what is written when the page does not parse or cannot be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <hunspell.hxx>
 
@@ -181,6 +182,76 @@ TEST_F(PageTest, FailedWritesAreReportedOnBothPaths) {
         }
     }
 }
+
+TEST_F(PageTest, WriteReplacesTheFileWholeAndKeepsItsModeAndLinks) {
+    const std::string page = HocrPage(HocrLine("bbox 1 2 3 4", "berria"));
+    ASSERT_TRUE(WriteFile(output, "lehengoa", 0640));
+    EXPECT_NE(Save(page).find("berria"), std::string::npos);
+    struct stat written;
+    ASSERT_EQ(stat(output.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"orria.html"});
+
+    // A link stays a link; the file it names gets the page.
+    const std::string real = dir + "/benetakoa.html";
+    ASSERT_TRUE(WriteFile(real, "lehengoa"));
+    ASSERT_EQ(unlink(output.c_str()), 0);
+    ASSERT_EQ(symlink("benetakoa.html", output.c_str()), 0);
+    Save(page);
+    struct stat link;
+    ASSERT_EQ(lstat(output.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_NE(ReadFile(real).find("berria"), std::string::npos);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"benetakoa.html", "orria.html"}));
+
+    // A new file gets the mode the file-creation mask leaves.
+    const mode_t mask = umask(022);
+    ASSERT_EQ(unlink(output.c_str()), 0);
+    Save(page);
+    umask(mask);
+    ASSERT_EQ(stat(output.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0644u);
+}
+
+struct FailedWrite {
+    const char* name;
+    Failure failure;
+    hocr_page::Write write;
+};
+
+class FailedWriteTest : public PageTest, public testing::WithParamInterface<FailedWrite> {};
+
+// On every failure the old page is as it was and nothing is left beside it.
+TEST_P(FailedWriteTest, KeepsTheOldFileByteForByte) {
+    FailingTarget target;
+    if (!PrepareFailure(GetParam().failure, dir, &target))
+        GTEST_SKIP() << "this machine cannot set the failure up";
+    const std::vector<std::string> before = Entries(target.folder);
+    for (const std::string& page :
+         {HocrPage(HocrLine("bbox 1 2 3 4", "berria")), std::string("ez da XML\n")}) {
+        SCOPED_TRACE(page);
+        std::vector<std::string> lines = Lines(page);
+        const hocr_page::SaveResult result =
+            hocr_page::SaveToOutputFile(lines, target.path, nullptr);
+        EXPECT_EQ(result.write, GetParam().write);
+        EXPECT_NE(result.error, 0);
+        if (!target.old.empty()) {
+            EXPECT_EQ(ReadFile(target.path), target.old);
+        }
+        EXPECT_EQ(Entries(target.folder), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedWriteTest,
+    testing::Values(FailedWrite{"FullDisk", Failure::kFullDisk, hocr_page::Write::kIncomplete},
+                    FailedWrite{"ReadOnlyFolder", Failure::kReadOnlyFolder,
+                                hocr_page::Write::kCannotCreate},
+                    FailedWrite{"PathIsAFolder", Failure::kPathIsFolder,
+                                hocr_page::Write::kCannotCreate},
+                    FailedWrite{"MissingFolder", Failure::kMissingFolder,
+                                hocr_page::Write::kCannotCreate}),
+    [](const testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 
 // Corrected pages, through the whole save path, with the corrector the dialog builds.
 class CorrectedPageTest : public PageTest {

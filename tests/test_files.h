@@ -4,13 +4,16 @@
 #define ZALDORIN_TEST_FILES_H
 
 #include <libxml/parser.h>
+#include <dirent.h>
 #include <libxml/tree.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +58,99 @@ inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) 
 inline std::string MakeTempDir(const std::string& name) {
     std::string path = Root() + "/" + name + "XXXXXX";
     return mkdtemp(&path[0]) != nullptr ? path : std::string();
+}
+
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A small file system of a test's own at `dir` (needs root), to fill up or make read-only.
+class ScopedTmpfs {
+  public:
+    explicit ScopedTmpfs(const std::string& dir) : dir(dir) {
+        mounted = (mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) &&
+                  mount("zaldorin-test", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        "size=256k") == 0;
+    }
+    ~ScopedTmpfs() {
+        if (mounted) umount2(dir.c_str(), MNT_DETACH);
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+    bool Mounted() const { return mounted; }
+    bool MakeReadOnly() {
+        return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Takes every free block, so that the next write fails with ENOSPC.
+    bool Fill() {
+        FILE* filler = fopen((dir + "/.betegarria").c_str(), "wb");
+        if (filler == nullptr) return false;
+        const std::string block(4096, 'x');
+        setvbuf(filler, nullptr, _IONBF, 0);
+        while (fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        for (size_t size = 2048; size > 0; size /= 2) fwrite(block.data(), 1, size, filler);
+        const bool full = errno == ENOSPC;
+        fclose(filler);
+        return full;
+    }
+
+  private:
+    std::string dir;
+    bool mounted;
+};
+
+// Ways a page write must fail without touching what was there before.
+enum class Failure { kFullDisk, kReadOnlyFolder, kPathIsFolder, kMissingFolder };
+
+struct FailingTarget {
+    std::string folder;  // where a left-over file would show
+    std::string path;
+    std::string old;  // what the path holds before the write; empty when nothing
+    std::unique_ptr<ScopedTmpfs> fs;
+};
+
+// Sets up `dir` so that writing to target->path fails the given way. False when this machine
+// cannot (a file system of its own needs root; a mode does not stop root).
+inline bool PrepareFailure(Failure failure, const std::string& dir, FailingTarget* target) {
+    const std::string old = "<html>lehengo orria</html>\n";
+    target->folder = dir + "/karpeta";
+    target->path = target->folder + "/orria.html";
+    switch (failure) {
+        case Failure::kFullDisk:
+            target->fs = std::make_unique<ScopedTmpfs>(target->folder);
+            target->old = old;
+            return target->fs->Mounted() && WriteFile(target->path, old) && target->fs->Fill();
+        case Failure::kReadOnlyFolder:
+            if (geteuid() == 0) {
+                target->fs = std::make_unique<ScopedTmpfs>(target->folder);
+                if (!target->fs->Mounted()) return false;
+            } else if (mkdir(target->folder.c_str(), 0755) != 0) {
+                return false;
+            }
+            target->old = old;
+            if (!WriteFile(target->path, old)) return false;
+            return geteuid() == 0 ? target->fs->MakeReadOnly()
+                                  : chmod(target->folder.c_str(), 0555) == 0;
+        case Failure::kPathIsFolder:
+            return mkdir(target->folder.c_str(), 0755) == 0 &&
+                   mkdir(target->path.c_str(), 0755) == 0;
+        case Failure::kMissingFolder:
+            target->path = target->folder + "/ez-dago/orria.html";
+            return mkdir(target->folder.c_str(), 0755) == 0;
+    }
+    return false;
 }
 
 // The spelling data of one test: which files exist in base/tessdata and what they hold.
