@@ -187,6 +187,16 @@ TEST_F(SpellingTest, CorrectTextCorrectsRejectedWordsOnly) {
         EXPECT_EQ(spelling::CorrectText(test.first, reps, accepts), test.second) << test.first;
 }
 
+// Groups of cases for the comparison with the plain search, which the sanitizers slow down
+// more than anything else in the suite.
+#ifdef ZALDORIN_SANITIZED
+constexpr int kSearchGroups = 20;
+constexpr int kPlainSteps = 50000;
+#else
+constexpr int kSearchGroups = 200;
+constexpr int kPlainSteps = 2000000;
+#endif
+
 TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
     std::mt19937 random(20261215);
     auto number = [&](int low, int high) {
@@ -198,7 +208,7 @@ TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
         return s;
     };
     size_t cases = 0, found = 0, overBudget = 0;
-    for (int group = 0; group < 200; ++group) {
+    for (int group = 0; group < kSearchGroups; ++group) {
         // One lexicon for a group of cases: words that the tables can reach from the words
         // searched, and random ones.
         std::vector<std::string> words;
@@ -226,7 +236,7 @@ TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
                 }
             }
             if (hunspell->spell(word)) continue;
-            PlainSearch plain(reps, accepts, 2000000);
+            PlainSearch plain(reps, accepts, kPlainSteps);
             std::string expected;
             const bool plainFound = plain.Run(word, 0, expected);
             if (plain.CutOff()) continue;
@@ -245,7 +255,7 @@ TEST_F(SpellingTest, FastSearchMatchesThePlainSearch) {
         }
     }
     // The comparison means something only if both outcomes occur often.
-    EXPECT_GT(cases, 2000u);
+    EXPECT_GT(cases, size_t(kSearchGroups) * 10);
     EXPECT_GT(found, cases / 5);
     EXPECT_LT(found, cases - cases / 5);
     RecordProperty("over_budget", int(overBudget));
