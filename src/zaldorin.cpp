@@ -249,7 +249,10 @@ void MainDialog::ProcessOutput(wxProcess* process, bool isError) {
                 // The engine speaks UTF-8; show anything else byte for byte.
                 const std::string bytes = ToBytes(line);
                 wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-                message << (text.empty() && !bytes.empty() ? line : text) << "\n";
+                if (text.empty() && !bytes.empty()) text = line;
+                // A NUL would end the message box's text there: the rest is shown too.
+                text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
+                message << text << "\n";
             }
             wxLogError("%s", message);
         } else {

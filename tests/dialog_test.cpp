@@ -429,6 +429,80 @@ TEST_F(DialogTest, BytesReachTheFileUnchanged) {
     EXPECT_NE(Save(raw).find("<body>\xff\xfe\x01 ñ</body>"), std::string::npos);
 }
 
+// An engine that dies or prints what no engine should: the user hears of it, and the page
+// they had is kept unless a new one came.
+TEST_F(DialogTest, EngineFaultsLoseNothing) {
+    const std::string half = kHeader + "<body>\n<span class=\"ocr_line\" title=\"bbox 1 2";
+    struct Fault {
+        const char* name;
+        std::string out, err;
+        const char* end;  // how the engine ends
+        const char* error;  // what the user is told
+    } faults[] = {
+        {"killed mid-page", half, "", "kill -KILL $$",
+         "OCR prozesua errore ezezagun batekin amaitu da."},
+        {"killed after a complaint", half, "orria erdizka\n", "kill -TERM $$",
+         "OCR prozesua errorearekin amaitu da:\n\norria erdizka\n"},
+        {"NUL and bytes that are not UTF-8 in its complaint", "",
+         std::string("ezin\0da \xff\xc3( irakurri\n", 21), "exit 1",
+         "OCR prozesua errorearekin amaitu da:\n\nezin\xef\xbf\xbd" "da \xc3\xbf\xc3\x83( irakurri\n"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        log.records.clear();
+        ASSERT_TRUE(WriteFile(output, "lehengo orria"));
+        FakeEngine(fault.out, fault.err, 0);
+        // The fake's last line is its exit: the fault replaces it.
+        std::string script = ReadFile(FakeBin() + "/ocroscript");
+        script.replace(script.rfind("exit 0"), 6, fault.end);
+        ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
+        Press(wxID_APPLY);
+        const auto errors = log.At(wxLOG_Error);
+        ASSERT_EQ(errors.size(), 1u);
+        // A line that is not UTF-8 is shown as Latin-1, a NUL as U+FFFD: all of it is seen.
+        EXPECT_EQ(errors[0], wxString::FromUTF8(fault.error));
+        EXPECT_EQ(ReadFile(output), "lehengo orria");
+        EXPECT_TRUE(BrowserCalls(0).empty());
+        EXPECT_EQ(Access::Progress(*dialog), nullptr);
+    }
+
+    // A page with NUL bytes and bytes that are not UTF-8 does not parse; it is written byte
+    // for byte and shown.
+    log.records.clear();
+    const std::string page =
+        HocrPage(HocrLine("bbox 1 2 3 4", std::string("hi\0tza \xff\xfe \xc3(", 13)));
+    FakeEngine(page, "", 0);
+    Press(wxID_APPLY);
+    EXPECT_TRUE(log.records.empty());
+    EXPECT_NE(ReadFile(output).find(std::string("hi\0tza \xff\xfe \xc3(", 13)), std::string::npos);
+    EXPECT_EQ(BrowserCalls().size(), 1u);
+}
+
+// Far more than any page, on both streams at once: nothing blocks, every line arrives.
+TEST_F(DialogTest, HugeOutputOnBothStreamsIsReadWhole) {
+    const std::string page = HocrPage("@");
+    ASSERT_TRUE(WriteFile(dir + "/head", page.substr(0, page.find('@'))));
+    ASSERT_TRUE(WriteFile(dir + "/tail", page.substr(page.find('@') + 1)));
+    // About 50 MB of lines, 5 MB of complaints in the middle of them.
+    const std::string lines =
+        "awk -v from=$1 -v to=$2 'BEGIN { for (i = from; i < to; i++) printf "
+        "\"<span class=\\\"ocr_line\\\" title=\\\"bbox %d 2 3 4\\\">lerro luze samarra %d "
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxx</span>\\n\", i, i }'";
+    const std::string script =
+        "#!/bin/sh\nlines() { " + lines + "; }\ncat '" + dir + "/head'\nlines 0 300000\n" +
+        "awk 'BEGIN { for (i = 0; i < 100000; i++) printf \"abisu luzea %d "
+        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\\n\", i }' >&2\nlines 300000 600000\ncat '" +
+        dir + "/tail'\n";
+    ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
+    Press(wxID_APPLY);
+    EXPECT_TRUE(log.records.empty());
+    const std::string written = ReadFile(output);
+    EXPECT_GT(written.size(), 50u << 20);
+    EXPECT_EQ(Count(written, "style=\"position:absolute;"), 600000u);
+    EXPECT_NE(written.find("left:599999px;"), std::string::npos);
+    EXPECT_EQ(BrowserCalls().size(), 1u);
+}
+
 // The whole button path with the real engine on a rendered Basque page.
 TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
     unlink((FakeBin() + "/ocroscript").c_str());
