@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "hocr_header.h"
+#include "page_image.h"
 
 #ifndef OCROSCRIPT_SYSTEM_TESSDATA
 #define OCROSCRIPT_SYSTEM_TESSDATA "/usr/share/tesseract-ocr/5/tessdata"
@@ -586,7 +587,16 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
     QuietStreams quiet;
     // Quiet at the source too (here and debug_file below): nothing to format for /dev/null.
     setMsgSeverity(L_SEVERITY_NONE);
-    PixPtr pix(pixRead(image_path.c_str()));
+    Pix* read = nullptr;
+    int width = 0, height = 0;
+    const ImageRead outcome = ReadPageImage(image_path, &read, &width, &height);
+    PixPtr pix(read);
+    if (outcome == ImageRead::kTooLarge) {
+        *error = "ocroscript: irudia handiegia da: " + Printable(image_path) + " (" +
+                 std::to_string(width) + "x" + std::to_string(height) + " pixel; gehienez " +
+                 std::to_string(kMaxPagePixels / 1000000) + " milioi pixel)";
+        return false;
+    }
     if (!pix) {
         *error = "ocroscript: ezin da irudia irakurri: " + Printable(image_path);
         return false;

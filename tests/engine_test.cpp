@@ -1,6 +1,7 @@
 // Runs the built ocroscript on a page rendered at test time, as the dialog runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <poll.h>
@@ -22,6 +23,7 @@
 
 #include "hocr_header.h"
 #include "hocr_page.h"
+#include "page_image.h"
 #include "ocroscript.h"
 
 extern char** environ;
@@ -494,6 +496,141 @@ TEST_F(EngineTest, FindsModelsNextToTheProgram) {
     ParsedPage parsed;
     ASSERT_TRUE(ParseHocr(run.out, &parsed));
     EXPECT_EQ(parsed.lines.size(), kLines.size());
+}
+
+// Every EXIF orientation turns the stored pixels back to the page as it was seen.
+TEST(PageImageTest, OrientationTurnsThePageUpright) {
+    // A 3x2 page with one black pixel at its top left corner as seen, stored turned as each
+    // orientation says: (x, y) of that pixel in the stored image, and the stored size.
+    struct Stored {
+        int orientation, x, y, width, height;
+    } cases[] = {{1, 0, 0, 3, 2}, {2, 2, 0, 3, 2}, {3, 2, 1, 3, 2}, {4, 0, 1, 3, 2},
+                 {5, 0, 0, 2, 3}, {6, 0, 2, 2, 3}, {7, 1, 2, 2, 3}, {8, 1, 0, 2, 3}};
+    for (const Stored& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        Pix* stored = pixCreate(c.width, c.height, 1);
+        pixSetPixel(stored, c.x, c.y, 1);
+        Pix* upright = ocroscript::Orient(stored, c.orientation);
+        Pix* seen = upright != nullptr ? upright : stored;
+        EXPECT_EQ(c.orientation == 1, upright == nullptr);
+        EXPECT_EQ(pixGetWidth(seen), 3);
+        EXPECT_EQ(pixGetHeight(seen), 2);
+        l_uint32 corner = 0;
+        l_int32 black = 0;
+        pixGetPixel(seen, 0, 0, &corner);
+        pixCountPixels(seen, &black, nullptr);
+        EXPECT_EQ(corner, 1u);
+        EXPECT_EQ(black, 1);
+        pixDestroy(&upright);
+        pixDestroy(&stored);
+    }
+}
+
+TEST(PageImageTest, OrientationIsReadFromTheExifBlockOnly) {
+    auto jpeg = [](const std::string& exif) {
+        std::string app1 = "Exif" + std::string(2, '\0') + exif;
+        const size_t length = app1.size() + 2;
+        return std::string("\xFF\xD8\xFF\xE0\x00\x04JF", 8) + "\xFF\xE1" +
+               char(length >> 8) + char(length & 0xFF) + app1 + "\xFF\xDA\x00\x02";
+    };
+    // Big- and little-endian TIFF with one entry: tag 0x0112, SHORT, count 1, value 6.
+    const std::string big("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 22);
+    const std::string little("II\x2A\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 22);
+    const std::pair<std::string, int> cases[] = {
+        {jpeg(big), 6},
+        {jpeg(little), 6},
+        {jpeg(big.substr(0, 15)), 1},                        // the entry cut short
+        {jpeg(std::string(big).replace(19, 1, "\x09")), 1},  // no such orientation
+        {jpeg(std::string(big).replace(11, 1, "\x13")), 1},  // another tag
+        {"\x89PNG", 1},
+        {"", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ocroscript::JpegOrientation(
+                      reinterpret_cast<const unsigned char*>(c.first.data()), c.first.size()),
+                  c.second)
+            << testing::PrintToString(c.first);
+    }
+}
+
+// Pages as scanners, phones and other programs write them: each reads, or fails with the
+// engine's one line, and none takes the machine down.
+TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {
+    const std::string dir = *dir_;
+    auto convert = [](const std::vector<std::string>& args) {
+        std::vector<std::string> command = {kConvert};
+        command.insert(command.end(), args.begin(), args.end());
+        const Outcome made = Execute(command);
+        return made.exited && made.code == 0;
+    };
+    std::string text;
+    for (const std::string& line : kLines) text += (text.empty() ? "" : "\\n") + line;
+    ASSERT_TRUE(convert({"-density", "600", "-units", "PixelsPerInch", "-background", "white",
+                         "-fill", "black", "-font", kFont, "-pointsize", "12", "label:" + text,
+                         "-gravity", "center", "-extent", "4960x7016", "-alpha", "off",
+                         "-colorspace", "Gray", dir + "/a4-600dpi.png"}));
+    ASSERT_TRUE(convert({*image_, "-depth", "16", "-type", "TrueColor", "png48:" + dir +
+                         "/16bit.png"}));
+    ASSERT_TRUE(convert({*image_, "-colors", "16", dir + "/paletted.gif"}));
+    // The text on the first page; the second is blank.
+    ASSERT_TRUE(convert({*image_, "-size", "800x600", "xc:white", dir + "/two-pages.tif"}));
+    ASSERT_TRUE(convert({*image_, "-colorspace", "CMYK", "-quality", "95", dir + "/cmyk.jpg"}));
+    // Stored a quarter turn anticlockwise, with the EXIF tag that says to turn it back.
+    ASSERT_TRUE(convert({*image_, "-rotate", "-90", "-quality", "95", dir + "/turned.jpg"}));
+    std::ifstream in(dir + "/turned.jpg", std::ios::binary);
+    const std::string turned((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 28);
+    std::ofstream(dir + "/exif.jpg", std::ios::binary)
+        << turned.substr(0, 2) << "\xFF\xE1" << char(0) << char(exif.size() + 2) << exif
+        << turned.substr(2);
+    Pix* one = pixCreate(1, 1, 8);
+    Pix* huge = pixCreate(20000, 20000, 1);
+    ASSERT_TRUE(one != nullptr && huge != nullptr);
+    pixSetAll(one);
+    ASSERT_EQ(pixWrite((dir + "/1x1.png").c_str(), one, IFF_PNG), 0);
+    ASSERT_EQ(pixWrite((dir + "/20000x20000.png").c_str(), huge, IFF_PNG), 0);
+    pixDestroy(&one);
+    pixDestroy(&huge);
+
+    struct Page {
+        const char* file;
+        bool reads;
+        int width, height;  // of the page as seen
+    } pages[] = {
+        {"a4-600dpi.png", true, 4960, 7016}, {"16bit.png", true, kWidth, kHeight},
+        {"paletted.gif", true, kWidth, kHeight}, {"two-pages.tif", true, kWidth, kHeight},
+        {"cmyk.jpg", true, kWidth, kHeight}, {"exif.jpg", true, kWidth, kHeight},
+        {"1x1.png", true, 1, 1}, {"20000x20000.png", false, 0, 0},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.file);
+        const Outcome run = Recognize(dir + "/" + page.file);
+        ASSERT_TRUE(run.exited);
+        if (!page.reads) {
+            EXPECT_NE(run.code, 0);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "ocroscript: irudia handiegia da: " + dir + "/" + page.file +
+                                   " (20000x20000 pixel; gehienez 100 milioi pixel)\n");
+            continue;
+        }
+        ASSERT_EQ(run.code, 0) << run.err;
+        ParsedPage parsed;
+        ASSERT_TRUE(ParseHocr(run.out, &parsed));
+        EXPECT_EQ(parsed.page_title, "bbox 0 0 " + std::to_string(page.width) + " " +
+                                         std::to_string(page.height));
+        if (page.width == 1) {
+            EXPECT_TRUE(parsed.lines.empty());
+            continue;
+        }
+        std::vector<std::string> expected, read;
+        for (const std::string& line : kLines) {
+            for (const std::string& word : Words(line)) expected.push_back(word);
+        }
+        for (const Span& span : parsed.lines) {
+            for (const std::string& word : Words(span.text)) read.push_back(word);
+        }
+        EXPECT_GE(MatchingWords(expected, read) * 10, expected.size() * 9) << run.out;
+    }
 }
 
 TEST_F(EngineTest, FailsWithOneLineOnStderr) {

@@ -1,0 +1,129 @@
+#include "page_image.h"
+
+#include <leptonica/allheaders.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace ocroscript {
+
+namespace {
+
+unsigned Read16(const unsigned char* p, bool big) {
+    return big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+}
+
+unsigned long Read32(const unsigned char* p, bool big) {
+    return big ? (static_cast<unsigned long>(Read16(p, true)) << 16 | Read16(p + 2, true))
+               : (static_cast<unsigned long>(Read16(p + 2, false)) << 16 | Read16(p, false));
+}
+
+// The orientation tag of an EXIF block ("Exif\0\0" and a TIFF structure), or 1.
+int ExifOrientation(const unsigned char* exif, size_t size) {
+    if (size < 14 || std::memcmp(exif, "Exif\0\0", 6) != 0) return 1;
+    const unsigned char* tiff = exif + 6;
+    const size_t length = size - 6;
+    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!big && !(tiff[0] == 'I' && tiff[1] == 'I')) return 1;
+    if (Read16(tiff + 2, big) != 42) return 1;
+    const unsigned long ifd = Read32(tiff + 4, big);
+    if (ifd > length - 2) return 1;
+    const unsigned entries = Read16(tiff + ifd, big);
+    for (unsigned i = 0; i < entries; ++i) {
+        const unsigned long entry = ifd + 2 + 12ul * i;
+        if (entry + 12 > length) return 1;
+        // SHORT, one value, held in the entry itself.
+        if (Read16(tiff + entry, big) == 0x0112 && Read16(tiff + entry + 2, big) == 3) {
+            const unsigned value = Read16(tiff + entry + 8, big);
+            return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int JpegOrientation(const unsigned char* bytes, size_t size) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return 1;
+    size_t at = 2;
+    // The EXIF block comes among the first segments, before the image data.
+    while (at + 4 <= size && bytes[at] == 0xFF) {
+        const unsigned marker = bytes[at + 1];
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 ||
+            marker == 0xFF) {
+            ++at;  // no length; fill bytes
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) break;
+        const size_t length = Read16(bytes + at + 2, true);
+        if (length < 2 || at + 2 + length > size) break;
+        if (marker == 0xE1) {
+            const int orientation = ExifOrientation(bytes + at + 4, length - 2);
+            if (orientation != 1) return orientation;
+        }
+        at += 2 + length;
+    }
+    return 1;
+}
+
+Pix* Orient(Pix* pix, int orientation) {
+    switch (orientation) {
+        case 2:
+            return pixFlipLR(nullptr, pix);
+        case 3:
+            return pixRotate180(nullptr, pix);
+        case 4:
+            return pixFlipTB(nullptr, pix);
+        case 5: {  // transposed: a quarter turn clockwise, then mirrored
+            Pix* turned = pixRotate90(pix, 1);
+            if (turned == nullptr) return nullptr;
+            return pixFlipLR(turned, turned);
+        }
+        case 6:
+            return pixRotate90(pix, 1);
+        case 7: {  // transversed: a quarter turn clockwise, then upside down
+            Pix* turned = pixRotate90(pix, 1);
+            if (turned == nullptr) return nullptr;
+            return pixFlipTB(turned, turned);
+        }
+        case 8:
+            return pixRotate90(pix, -1);
+        default:
+            return nullptr;
+    }
+}
+
+ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height) {
+    *pix = nullptr;
+    *width = *height = 0;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return ImageRead::kUnreadable;
+    std::vector<unsigned char> start(65536);
+    start.resize(std::fread(start.data(), 1, start.size(), file));
+    std::fclose(file);
+    // The size from the header alone: a huge page is refused before its pixels take memory.
+    l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, colormap = 0;
+    if (pixReadHeader(path.c_str(), &format, &w, &h, &bps, &spp, &colormap) == 0) {
+        *width = w;
+        *height = h;
+        if (static_cast<long long>(w) * h > kMaxPagePixels) return ImageRead::kTooLarge;
+    }
+
+    Pix* read = pixRead(path.c_str());
+    if (read == nullptr) return ImageRead::kUnreadable;
+    *width = static_cast<int>(pixGetWidth(read));
+    *height = static_cast<int>(pixGetHeight(read));
+    if (static_cast<long long>(*width) * *height > kMaxPagePixels) {
+        pixDestroy(&read);
+        return ImageRead::kTooLarge;
+    }
+    if (Pix* upright = Orient(read, JpegOrientation(start.data(), start.size()))) {
+        pixDestroy(&read);
+        read = upright;
+    }
+    *pix = read;
+    return ImageRead::kRead;
+}
+
+}  // namespace ocroscript

@@ -1,0 +1,29 @@
+// Reading the page image: a size limit checked before the pixels are decoded, and a JPEG's
+// EXIF orientation applied, so that a photographed page is read upright.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct Pix;
+
+namespace ocroscript {
+
+// The most pixels a page may have. An A3 page scanned at 600 dpi (70 million) reads; far
+// beyond it, memory runs out before the text is read.
+constexpr long long kMaxPagePixels = 100'000'000;
+
+enum class ImageRead { kRead, kUnreadable, kTooLarge };
+
+// Reads the image at `path`; on kRead, `*pix` is the upright page (the caller destroys it).
+// `width` and `height` are the image's size as stored, also on kTooLarge.
+ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height);
+
+// The EXIF orientation (1 to 8) of a JPEG file's bytes; 1 when it has none or is no JPEG.
+int JpegOrientation(const unsigned char* bytes, size_t size);
+
+// `pix` turned as the EXIF orientation says to show it; a new image, or null for 1 or an
+// unknown value.
+Pix* Orient(Pix* pix, int orientation);
+
+}  // namespace ocroscript
