@@ -146,6 +146,74 @@ TEST_F(SpellingDataTest, BrokenLexiconFilesDoNotCrash) {
     EXPECT_FALSE(spelling::CorrectToken("cta", 0, Access::Table(dialog), accepts, corrected));
 }
 
+// Data folders as a broken disk, a wrong copy or a user's script may leave them: the dialog
+// starts, says what is missing where a file is not one, and corrects with whatever loaded.
+TEST_F(SpellingDataTest, BadDataFoldersNeitherCrashNorHang) {
+    std::string binary;
+    for (int i = 0; i < 65536; ++i) binary += char((i * 7919 + i / 256) & 0xFF);
+    std::string table, personal;
+    for (int i = 0; i < 1000000; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 5) {
+            case 0: table += "a" + n + "\tb" + n + "\n"; break;
+            case 1: table += "c" + n + "\t\r\n"; break;  // empty pattern once the CR goes
+            case 2: table += std::string("\xff\xfe\t\xc3(", 5) + n + "\r\n"; break;
+            case 3: table += std::string("e\0", 2) + n + "\t" + std::string("\0f", 2) + "\n"; break;
+            case 4: table += "\t" + n + "\n"; break;
+        }
+        personal += "hitzpertsonal" + n + "\n";
+    }
+    table += "eta\tcta\n";
+    struct Case {
+        const char* name;
+        const char* file;      // in tessdata
+        std::string content;   // "<folder>" makes it a folder
+        bool usable;
+    } cases[] = {
+        {"HugeTable", "eus.aldaketak.dic", table, true},
+        {"EmptyAffixFile", "eus.OCR.aff", "", true},
+        {"BinaryAffixFile", "eus.OCR.aff", binary, true},
+        {"AffixFileIsAFolder", "eus.OCR.aff", "<folder>", false},
+        {"EmptyDictionary", "eus.OCR.dic", "", true},
+        {"BinaryDictionary", "eus.OCR.dic", binary, true},
+        {"DictionaryCountsTooMany", "eus.OCR.dic", "99999999999\netxea\n", true},
+        {"DictionaryIsAFolder", "eus.OCR.dic", "<folder>", false},
+        {"TableIsAFolder", "eus.aldaketak.dic", "<folder>", false},
+        {"HugePersonalDictionary", "eus.pertsonala.dic", "1000000\n" + personal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.records.clear();
+        const std::string base = MakeTempDir("bad");
+        ASSERT_TRUE(MakeSpellingData(base, SpellingFiles{}));
+        const std::string path = base + "/tessdata/" + c.file;
+        unlink(path.c_str());
+        if (c.content == "<folder>") {
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        } else {
+            ASSERT_TRUE(WriteFile(path, c.content));
+        }
+        ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
+        MainDialog dialog;
+        ExpectUsable(dialog, log, c.usable);
+        if (!c.usable) continue;
+        // A page corrected with what loaded: words of the lexicon stay, the rest is tried.
+        const std::string corrected = spelling::CorrectText(
+            "cta etxea hitzpertsonal999999 " + std::string(200, 'x'), Access::Table(dialog),
+            [&](const std::string& w) { return Access::Lexicon(dialog)->spell(w); });
+        EXPECT_NE(corrected.find(std::string(200, 'x')), std::string::npos);
+        if (std::string(c.name) == "HugePersonalDictionary") {
+            EXPECT_TRUE(Access::Lexicon(dialog)->spell(std::string("hitzpertsonal999999")));
+            EXPECT_EQ(corrected.substr(0, 4), "eta ");
+        }
+        if (std::string(c.name) == "HugeTable") {
+            // Every line but those whose pattern is empty.
+            EXPECT_EQ(Access::Table(dialog).size(), 800001u);
+            EXPECT_EQ(corrected.substr(0, 10), "eta etxea ");
+        }
+    }
+}
+
 // The checkbox decides: the same page is written as read, then corrected.
 TEST_F(SpellingDataTest, OcrButtonCorrectsThePageWhenAskedTo) {
     auto dialog = DialogWith(SpellingFiles{});
