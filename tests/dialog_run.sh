@@ -9,10 +9,11 @@ start_dialog() {
     fi
 }
 
-# Escape closes the dialog; the test ends with the program's exit status.
+# Escape closes the dialog; the test ends with the program's exit status. The window goes at
+# once, the program ends when the lexicon it was reading is in: seconds on a busy machine.
 close_dialog() {
     xdotool windowfocus --sync "$window" key Escape
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
