@@ -59,7 +59,8 @@ fi
 grep -E '^#[0-9]+' "$run/log" | tail -n 1 || true
 grep -E '^(Done|stat::)' "$run/log" || true
 echo "corpus: $(find "$run/corpus" -type f | wc -l) files, $(du -sk "$run/corpus" | cut -f1) KB"
-ls "$run/artifacts" | sed 's/^/artifact: /'
-ls "$run"/sanitizer* 2>/dev/null | sed 's/^/sanitizer report: /'
+for file in "$run"/artifacts/* "$run"/sanitizer*; do
+    if [ -e "$file" ]; then echo "found: $file"; fi
+done
 [ "$status" -eq 0 ] || echo "$target stopped with status $status: see $run/log"
 exit "$status"
