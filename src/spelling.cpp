@@ -94,6 +94,11 @@ class MutationSearch {
             for (const auto& entry : reps) {
                 const std::string& key = entry.first;
                 const std::string& rep = entry.second;
+                // An empty pattern matches at every offset: with an empty replacement the
+                // candidate is the word itself, never looked up again, and the search would
+                // recurse without end. The loader skips such lines; a table built otherwise
+                // may hold them.
+                if (key.empty()) continue;
                 const size_t non = word.find(key, start);
                 if (non == std::string::npos) continue;
                 std::string berria = word.substr(0, non) + rep + word.substr(non + key.size());

@@ -54,8 +54,9 @@ void SplitWords(std::string_view text, const std::function<void(std::string_view
 std::vector<std::string> Words(std::string_view text);
 
 // Corrects a word the lexicon rejected: the first candidate it accepts, found depth first over
-// chains of substitutions applied left to right, starting at byte `pos`. False when there is
-// none, or none within the look-up budget; `correctedWord` is then untouched.
+// chains of substitutions applied left to right, starting at byte `pos`; entries with an empty
+// pattern are skipped. False when there is none, or none within the look-up budget;
+// `correctedWord` is then untouched.
 bool CorrectToken(const std::string& hitza, size_t pos, const Table& reps, const Lexicon& lexicon,
                   std::string& correctedWord);
 

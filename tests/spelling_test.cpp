@@ -163,6 +163,15 @@ TEST_F(SpellingTest, SearchFindsTheFirstCandidateInSearchOrder) {
         Load(files);
         EXPECT_EQ(Corrected(test.word), test.expected);
     }
+    // Empty patterns, which the loader never gives, are skipped: an empty one with an empty
+    // replacement made the search recurse until the stack overflowed.
+    for (const spelling::Table& table : {spelling::Table{{"", ""}, {"c", "e"}},
+                                         spelling::Table{{"", "x"}, {"", ""}, {"c", "e"}}}) {
+        Load(SpellingFiles{});
+        reps = table;
+        EXPECT_EQ(Corrected("cta"), "eta");
+        EXPECT_EQ(Corrected("zzz"), "<none>");
+    }
     // A start beyond the word's end finds nothing.
     Load(SpellingFiles{});
     EXPECT_EQ(Corrected("cta", 4), "<none>");
