@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -190,10 +192,19 @@ std::string RepairHeader(std::vector<std::string>& lines) {
 bool BboxStyle(const char* title, std::string& style) {
     const char* bbox = strstr(title, "bbox");
     // The numbers start after "bbox" and one more byte, which must exist.
-    int x1, y1, x2, y2;
-    if (bbox == nullptr || strlen(bbox) <= 5 ||
-        sscanf(bbox + 5, "%d %d %d %d", &x1, &y1, &x2, &y2) != 4)
-        return false;
+    if (bbox == nullptr || strlen(bbox) <= 5) return false;
+    // As "%d %d %d %d" reads them, but a number too big for an int makes the box unreadable
+    // instead of undefined.
+    long values[4];
+    const char* at = bbox + 5;
+    for (long& value : values) {
+        char* end = nullptr;
+        errno = 0;
+        value = strtol(at, &end, 10);
+        if (end == at || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+        at = end;
+    }
+    const int x1 = static_cast<int>(values[0]), y1 = static_cast<int>(values[1]);
     char styleValue[250];
     snprintf(styleValue, sizeof styleValue, "position:absolute; left:%dpx; top:%dpx;", x1, y1);
     style = styleValue;

@@ -105,6 +105,9 @@ TEST_F(PageTest, BoundingBoxesGiveAPositionOnlyWhenReadable) {
         {"bbox12 34 56 78", "left:2px; top:34px;"},  // the byte after "bbox" is skipped
         {"bbox -5 -6 1 1", "left:-5px; top:-6px;"},
         {"bbox 1 2 3", nullptr},
+        {"bbox 99999999999 2 3 4", nullptr},  // too big for any position
+        {"bbox 1 2 3 -99999999999", nullptr},
+        {"bbox 2147483647 -2147483648 0 0", "left:2147483647px; top:-2147483648px;"},
         {"baseline 0 0", nullptr},
         {"bbox", nullptr},  // nothing after it to read
         {"bbox ", nullptr},
