@@ -478,28 +478,37 @@ TEST_F(DialogTest, EngineFaultsLoseNothing) {
     EXPECT_EQ(BrowserCalls().size(), 1u);
 }
 
-// Far more than any page, on both streams at once: nothing blocks, every line arrives.
+// Far more than any page, on both streams at once: nothing blocks, every line arrives. The
+// sanitizers' realloc copies every time the toolkit's buffer grows, so there it is a tenth.
+#ifdef ZALDORIN_SANITIZED
+constexpr int kHugeLines = 60000;
+#else
+constexpr int kHugeLines = 600000;
+#endif
+
 TEST_F(DialogTest, HugeOutputOnBothStreamsIsReadWhole) {
     const std::string page = HocrPage("@");
     ASSERT_TRUE(WriteFile(dir + "/head", page.substr(0, page.find('@'))));
     ASSERT_TRUE(WriteFile(dir + "/tail", page.substr(page.find('@') + 1)));
-    // About 50 MB of lines, 5 MB of complaints in the middle of them.
+    // About 50 MB of lines, 5 MB of complaints in the middle of them (a tenth sanitized).
     const std::string lines =
         "awk -v from=$1 -v to=$2 'BEGIN { for (i = from; i < to; i++) printf "
         "\"<span class=\\\"ocr_line\\\" title=\\\"bbox %d 2 3 4\\\">lerro luze samarra %d "
         "xxxxxxxxxxxxxxxxxxxxxxxxxxx</span>\\n\", i, i }'";
     const std::string script =
-        "#!/bin/sh\nlines() { " + lines + "; }\ncat '" + dir + "/head'\nlines 0 300000\n" +
-        "awk 'BEGIN { for (i = 0; i < 100000; i++) printf \"abisu luzea %d "
-        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\\n\", i }' >&2\nlines 300000 600000\ncat '" +
-        dir + "/tail'\n";
+        "#!/bin/sh\nlines() { " + lines + "; }\ncat '" + dir + "/head'\nlines 0 " +
+        std::to_string(kHugeLines / 2) + "\nawk 'BEGIN { for (i = 0; i < " +
+        std::to_string(kHugeLines / 6) +
+        "; i++) printf \"abisu luzea %d yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\\n\", i }' >&2\nlines " +
+        std::to_string(kHugeLines / 2) + " " + std::to_string(kHugeLines) + "\ncat '" + dir +
+        "/tail'\n";
     ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
     Press(wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     const std::string written = ReadFile(output);
-    EXPECT_GT(written.size(), 50u << 20);
-    EXPECT_EQ(Count(written, "style=\"position:absolute;"), 600000u);
-    EXPECT_NE(written.find("left:599999px;"), std::string::npos);
+    EXPECT_GT(written.size(), size_t(kHugeLines) * 85);
+    EXPECT_EQ(Count(written, "style=\"position:absolute;"), size_t(kHugeLines));
+    EXPECT_NE(written.find("left:" + std::to_string(kHugeLines - 1) + "px;"), std::string::npos);
     EXPECT_EQ(BrowserCalls().size(), 1u);
 }
 
