@@ -13,7 +13,7 @@ start_dialog() {
 # once, the program ends when the lexicon it was reading is in: seconds on a busy machine.
 close_dialog() {
     xdotool windowfocus --sync "$window" key Escape
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
