@@ -561,6 +561,13 @@ TEST_F(EngineTest, FindsModelsNextToTheProgram) {
     ParsedPage parsed;
     ASSERT_TRUE(ParseHocr(run.out, &parsed));
     EXPECT_EQ(parsed.lines.size(), kLines.size());
+
+    // Without the Basque model beside it, eus is read with the system's Latin model.
+    run = Execute({bin + "/ocroscript", "recognize", "--tesslanguage=eus", *image_});
+    ASSERT_TRUE(run.exited && run.code == 0) << run.err;
+    ParsedPage fallback;
+    ASSERT_TRUE(ParseHocr(run.out, &fallback));
+    EXPECT_EQ(fallback.lines.size(), kLines.size());
 }
 
 // Ink rows of the image, as bands of consecutive rows that hold a dark pixel, each with the
