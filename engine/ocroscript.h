@@ -34,8 +34,9 @@ struct Page {
     int width = 0;
     int height = 0;
     std::vector<Line> lines;
-    // The x-height Tesseract's layout pass found on the scan (0 when it found no text), and
-    // how much the image was enlarged for recognition; boxes are in the scan's pixels anyway.
+    // The x-height judged on the scan when the reading may enlarge small text (else 0, as
+    // when no text was found), and how much the image was enlarged for recognition; boxes
+    // are in the scan's pixels anyway.
     double x_height = 0;
     double scale = 1;
 };
@@ -43,7 +44,7 @@ struct Page {
 enum class Interpolation { kLinear, kLanczos };
 
 // How a page is read. The defaults (DefaultReading) are chosen by measurement on the tuning
-// half of the quality pages (bench/reading); the benchmark varies them.
+// half of the quality pages; bench/reading.py varies them.
 struct Reading {
     // Text whose x-height is below `small_x_height` pixels is enlarged to `target_x_height`,
     // at most `max_scale` times; 0 leaves every image as it is.
