@@ -31,13 +31,14 @@ const char kUsage[] = "Erabilera: ocroscript recognize --tesslanguage=HIZKUNTZA 
 namespace {
 
 // Models that read a language better than the one named after it, chosen by measurement on
-// rendered Basque pages (bench/engine_wer.py; figures in the README).
+// rendered Basque pages (bench/engine_wer.py; figures in the README), the first one found.
+// Latin_eus is Latin with a Basque word list, made by the build (tools/basque-model.cmake).
 struct ModelChoice {
     const char* tesslanguage;
-    const char* model;
+    const char* models[2];
 };
 constexpr ModelChoice kModelChoices[] = {
-    {"eus", "Latin"},
+    {"eus", {"Latin_eus", "Latin"}},
 };
 
 constexpr std::string_view kLanguageOption = "--tesslanguage=";
@@ -504,6 +505,103 @@ bool WriteStdout(const std::string& text, std::string* error) {
     return true;
 }
 
+// In the page's fonts the x-height is about half the height of a line of text, ascenders to
+// descenders.
+constexpr double kXHeightPerLine = 0.5;
+
+// The x-height of the text, judged from the median height of the text lines that
+// Tesseract's layout pass finds; 0 without any. Its own row x-heights are no use here: it
+// raises every one to textord_min_xheight, right where small text starts. The pass is kept
+// for recognition when the image stays as it is.
+double LayoutXHeight(tesseract::TessBaseAPI& api) {
+    std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
+    if (!it) return 0;
+    std::vector<double> heights;
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+        // The box of a skewed line is taller by the rise of its baseline.
+        double height = bottom - top;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1)
+            height -= std::abs(y2 - y1) * static_cast<double>(right - left) / std::abs(x2 - x1);
+        if (height > 0) heights.push_back(height);
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    if (heights.empty()) return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return kXHeightPerLine * heights[heights.size() / 2];
+}
+
+double Lanczos3(double x) {
+    if (x == 0) return 1;
+    if (x <= -3 || x >= 3) return 0;
+    const double pi_x = M_PI * x;
+    return 3 * std::sin(pi_x) * std::sin(pi_x / 3) / (pi_x * pi_x);
+}
+
+// Taps of one output pixel: the first source pixel and six weights that sum to 1.
+struct Taps {
+    int first = 0;
+    float weights[6] = {};
+};
+
+std::vector<Taps> LanczosTaps(int target, double scale) {
+    std::vector<Taps> taps(static_cast<size_t>(target));
+    for (int i = 0; i < target; ++i) {
+        const double centre = (i + 0.5) / scale - 0.5;
+        Taps& t = taps[static_cast<size_t>(i)];
+        t.first = static_cast<int>(std::floor(centre)) - 2;
+        double sum = 0;
+        for (int k = 0; k < 6; ++k) sum += Lanczos3(centre - (t.first + k));
+        for (int k = 0; k < 6; ++k)
+            t.weights[k] = static_cast<float>(Lanczos3(centre - (t.first + k)) / sum);
+    }
+    return taps;
+}
+
+// Separable Lanczos-3 enlargement of an 8 bit image; edges repeat their last pixel.
+Pix* EnlargeLanczos(Pix* gray, double scale) {
+    const int w = static_cast<int>(pixGetWidth(gray));
+    const int h = static_cast<int>(pixGetHeight(gray));
+    const int tw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int th = std::max(1, static_cast<int>(std::lround(h * scale)));
+    Pix* out = pixCreate(tw, th, 8);
+    if (out == nullptr) return nullptr;
+    const std::vector<Taps> across = LanczosTaps(tw, scale);
+    const std::vector<Taps> down = LanczosTaps(th, scale);
+    const l_uint32* src = pixGetData(gray);
+    const int src_wpl = pixGetWpl(gray);
+    // Rows widened first, then columns lengthened.
+    std::vector<float> wide(static_cast<size_t>(tw) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const l_uint32* row = src + static_cast<ptrdiff_t>(y) * src_wpl;
+        float* line = &wide[static_cast<size_t>(y) * static_cast<size_t>(tw)];
+        for (int x = 0; x < tw; ++x) {
+            const Taps& t = across[static_cast<size_t>(x)];
+            float value = 0;
+            for (int k = 0; k < 6; ++k)
+                value += t.weights[k] * GET_DATA_BYTE(row, std::clamp(t.first + k, 0, w - 1));
+            line[x] = value;
+        }
+    }
+    l_uint32* dst = pixGetData(out);
+    const int dst_wpl = pixGetWpl(out);
+    for (int y = 0; y < th; ++y) {
+        const Taps& t = down[static_cast<size_t>(y)];
+        const float* rows[6];
+        for (int k = 0; k < 6; ++k)
+            rows[k] = &wide[static_cast<size_t>(std::clamp(t.first + k, 0, h - 1)) *
+                            static_cast<size_t>(tw)];
+        l_uint32* line = dst + static_cast<ptrdiff_t>(y) * dst_wpl;
+        for (int x = 0; x < tw; ++x) {
+            float value = 0;
+            for (int k = 0; k < 6; ++k) value += t.weights[k] * rows[k][x];
+            SET_DATA_BYTE(line, x, static_cast<int>(std::clamp(value + 0.5f, 0.0f, 255.0f)));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool ParseArguments(int argc, const char* const* argv, Request* request, std::string* error) {
@@ -557,7 +655,12 @@ bool ParseArguments(int argc, const char* const* argv, Request* request, std::st
 
 std::string ModelLanguage(const std::string& tesslanguage) {
     for (const ModelChoice& choice : kModelChoices) {
-        if (tesslanguage == choice.tesslanguage) return choice.model;
+        if (tesslanguage != choice.tesslanguage) continue;
+        std::string folder;
+        for (const char* model : choice.models) {
+            if (FindModelFolder(model, &folder)) return model;
+        }
+        return std::end(choice.models)[-1];
     }
     return tesslanguage;
 }
@@ -576,6 +679,11 @@ bool FindModelFolder(const std::string& model, std::string* folder) {
 
 bool RecognizePage(const std::string& image_path, const std::string& tesslanguage, Page* page,
                    std::string* error) {
+    return RecognizePage(image_path, tesslanguage, DefaultReading(), page, error);
+}
+
+bool RecognizePage(const std::string& image_path, const std::string& tesslanguage,
+                   const Reading& reading, Page* page, std::string* error) {
     const std::string model = ModelLanguage(tesslanguage);
     std::string folder;
     if (!FindModelFolder(model, &folder)) {
@@ -614,15 +722,92 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
             "ocroscript: ezin da '" + Printable(tesslanguage) + "' hizkuntzaren eredua kargatu";
         return false;
     }
+    for (const auto& [name, value] : reading.variables)
+        api.SetVariable(name.c_str(), value.c_str());
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix.get());
+    const bool enlarge = reading.target_x_height > 0;
+    page->x_height = enlarge ? LayoutXHeight(api) : 0;
+    page->scale = ScaleFor(reading, page->x_height);
+    PixPtr large;
+    if (page->scale > 1) {
+        large.reset(EnlargeImage(pix.get(), page->scale, reading.interpolation));
+        if (!large) {
+            *error = "ocroscript: ezin da irudia handitu: " + Printable(image_path);
+            return false;
+        }
+        // The layout found on the scan is dropped with it.
+        api.SetImage(large.get());
+    }
     if (api.Recognize(nullptr) != 0) {
         *error = "ocroscript: ezin da irudiko testua ezagutu: " + Printable(image_path);
         return false;
     }
-    CollectLines(api, page);
+    if (large) {
+        Page read;
+        read.width = static_cast<int>(pixGetWidth(large.get()));
+        read.height = static_cast<int>(pixGetHeight(large.get()));
+        CollectLines(api, &read);
+        ScaleLinesBack(page->scale, page->width, page->height, &read.lines);
+        page->lines = std::move(read.lines);
+    } else {
+        CollectLines(api, page);
+    }
     FitLines(page);
     return true;
+}
+
+Reading DefaultReading() {
+    Reading reading;
+    // Sauvola's local thresholds instead of one Otsu threshold for the page: shadows, skewed
+    // and noisy copies lose far fewer lines, clean pages read the same.
+    reading.variables = {{"thresholding_method", "2"}};
+    // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
+    // worse, so it stays off (bench/reading.py measures it).
+    return reading;
+}
+
+double ScaleFor(const Reading& reading, double x_height) {
+    if (!(x_height > 0) || !(reading.target_x_height > 0) || x_height >= reading.small_x_height)
+        return 1;
+    return std::clamp(reading.target_x_height / x_height, 1.0, std::max(1.0, reading.max_scale));
+}
+
+Pix* EnlargeImage(Pix* pix, double scale, Interpolation interpolation) {
+    PixPtr gray;
+    if (pixGetDepth(pix) == 32) {
+        gray.reset(pixConvertRGBToLuminance(pix));
+    } else {
+        gray.reset(pixConvertTo8(pix, 0));
+    }
+    if (!gray) return nullptr;
+    Pix* out =
+        interpolation == Interpolation::kLanczos
+            ? EnlargeLanczos(gray.get(), scale)
+            : pixScaleGrayLI(gray.get(), static_cast<float>(scale), static_cast<float>(scale));
+    if (out == nullptr) return nullptr;
+    // Tesseract judges noise and text sizes by the resolution.
+    const int xres = pixGetXRes(pix);
+    const int yres = pixGetYRes(pix);
+    if (xres > 0 && yres > 0)
+        pixSetResolution(out, static_cast<int>(std::lround(xres * scale)),
+                         static_cast<int>(std::lround(yres * scale)));
+    return out;
+}
+
+void ScaleLinesBack(double scale, int width, int height, std::vector<Line>* lines) {
+    for (Line& line : *lines) {
+        // Outward, so the box still holds all of its ink.
+        line.left = Clamp(static_cast<int>(std::floor(line.left / scale)), width);
+        line.top = Clamp(static_cast<int>(std::floor(line.top / scale)), height);
+        line.right = Clamp(static_cast<int>(std::ceil(line.right / scale)), width);
+        line.bottom = Clamp(static_cast<int>(std::ceil(line.bottom / scale)), height);
+        line.x_size = static_cast<float>(line.x_size / scale);
+        line.x_descenders = static_cast<float>(line.x_descenders / scale);
+        line.x_ascenders = static_cast<float>(line.x_ascenders / scale);
+        line.baseline_left /= scale;
+        line.text_height /= scale;
+    }
 }
 
 void FitLines(Page* page) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+struct Pix;
 
 namespace ocroscript {
 
@@ -31,7 +34,40 @@ struct Page {
     int width = 0;
     int height = 0;
     std::vector<Line> lines;
+    // The x-height judged on the scan when the reading may enlarge small text (else 0, as
+    // when no text was found), and how much the image was enlarged for recognition; boxes
+    // are in the scan's pixels anyway.
+    double x_height = 0;
+    double scale = 1;
 };
+
+enum class Interpolation { kLinear, kLanczos };
+
+// How a page is read. The defaults (DefaultReading) are chosen by measurement on the tuning
+// half of the quality pages; bench/reading.py varies them.
+struct Reading {
+    // Text whose x-height is below `small_x_height` pixels is enlarged to `target_x_height`,
+    // at most `max_scale` times; 0 leaves every image as it is.
+    double small_x_height = 0;
+    double target_x_height = 0;
+    double max_scale = 1;
+    Interpolation interpolation = Interpolation::kLinear;
+    // Tesseract parameters, set after the model is loaded.
+    std::vector<std::pair<std::string, std::string>> variables;
+};
+
+Reading DefaultReading();
+
+// The factor that brings text of the given x-height to the reading's target; 1 when the text
+// is large enough or its size unknown.
+double ScaleFor(const Reading& reading, double x_height);
+
+// The gray image enlarged `scale` times (1, 8 or 32 bits in, 8 bits out), or null.
+Pix* EnlargeImage(Pix* pix, double scale, Interpolation interpolation);
+
+// Boxes, baselines and row attributes of lines read on an image enlarged `scale` times, in
+// the pixels of the original `width` x `height` image.
+void ScaleLinesBack(double scale, int width, int height, std::vector<Line>* lines);
 
 struct Request {
     bool help = false;
@@ -54,6 +90,8 @@ bool FindModelFolder(const std::string& model, std::string* folder);
 // Recognises the image; `error` gets one line when it returns false.
 bool RecognizePage(const std::string& image_path, const std::string& tesslanguage, Page* page,
                    std::string* error);
+bool RecognizePage(const std::string& image_path, const std::string& tesslanguage,
+                   const Reading& reading, Page* page, std::string* error);
 
 // Gives every line its text height and its box on the page: the box is cut to the band
 // around the baseline that text of that height takes, and where two boxes overlap, the

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -291,6 +292,71 @@ TEST(FitLinesTest, SizesLinesByRowsAndInkAndKeepsBoxesApart) {
     EXPECT_GE(page.lines[2].bottom, 268) << "room for its descenders";
 }
 
+TEST(ScaleForTest, EnlargesSmallTextToTheTargetWithinTheLimit) {
+    ocroscript::Reading reading;
+    reading.small_x_height = 14;
+    reading.target_x_height = 21;
+    reading.max_scale = 4;
+    const struct {
+        double x_height, scale;
+    } cases[] = {
+        {0, 1},    // no text found
+        {14, 1},   // large enough
+        {40, 1},   // never made smaller
+        {7, 3},    // 100 dpi
+        {3.5, 4},  // limited
+        {13, 21.0 / 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x_height);
+        EXPECT_DOUBLE_EQ(ocroscript::ScaleFor(reading, c.x_height), c.scale);
+    }
+    reading.target_x_height = 0;
+    EXPECT_EQ(ocroscript::ScaleFor(reading, 7), 1) << "no target leaves the image alone";
+}
+
+struct PixFree {
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+using PixHolder = std::unique_ptr<Pix, PixFree>;
+
+// Any depth comes out as 8 bit gray of the scaled size and resolution; a flat image stays flat
+// (the weights of every output pixel add up to one), and a dark line stays in its place.
+TEST(EnlargeImageTest, GivesGrayOfTheScaledSizeAndKeepsInkInPlace) {
+    for (const auto interpolation :
+         {ocroscript::Interpolation::kLinear, ocroscript::Interpolation::kLanczos}) {
+        for (const int depth : {1, 8, 32}) {
+            SCOPED_TRACE(
+                std::to_string(depth) + " bit, " +
+                (interpolation == ocroscript::Interpolation::kLanczos ? "Lanczos" : "linear"));
+            PixHolder pix(pixCreate(40, 30, depth));
+            ASSERT_TRUE(pix);
+            pixSetResolution(pix.get(), 100, 100);
+            if (depth == 1) {
+                pixClearAll(pix.get());  // white
+            } else {
+                pixSetAllArbitrary(pix.get(), depth == 8 ? 200 : 0xc8c8c800);
+            }
+            // A dark row across the image.
+            for (int x = 0; x < 40; ++x) pixSetPixel(pix.get(), x, 10, depth == 1 ? 1 : 0);
+            PixHolder large(ocroscript::EnlargeImage(pix.get(), 3, interpolation));
+            ASSERT_TRUE(large);
+            EXPECT_EQ(pixGetDepth(large.get()), 8);
+            EXPECT_EQ(pixGetWidth(large.get()), 120);
+            EXPECT_EQ(pixGetHeight(large.get()), 90);
+            EXPECT_EQ(pixGetXRes(large.get()), 300);
+            const l_uint32 paper = depth == 1 ? 255 : 200;
+            l_uint32 value = 0;
+            pixGetPixel(large.get(), 60, 70, &value);
+            EXPECT_NEAR(value, paper, 1);
+            pixGetPixel(large.get(), 60, 31, &value);
+            EXPECT_LT(value, paper / 2) << "the line, scaled about its centre";
+            pixGetPixel(large.get(), 60, 40, &value);
+            EXPECT_NEAR(value, paper, 12);
+        }
+    }
+}
+
 class EngineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -496,6 +562,128 @@ TEST_F(EngineTest, FindsModelsNextToTheProgram) {
     ParsedPage parsed;
     ASSERT_TRUE(ParseHocr(run.out, &parsed));
     EXPECT_EQ(parsed.lines.size(), kLines.size());
+
+    // Without the Basque model beside it, eus is read with the system's Latin model.
+    run = Execute({bin + "/ocroscript", "recognize", "--tesslanguage=eus", *image_});
+    ASSERT_TRUE(run.exited && run.code == 0) << run.err;
+    ParsedPage fallback;
+    ASSERT_TRUE(ParseHocr(run.out, &fallback));
+    EXPECT_EQ(fallback.lines.size(), kLines.size());
+}
+
+// Ink rows of the image, as bands of consecutive rows that hold a dark pixel, each with the
+// leftmost and rightmost dark column: where the scan's lines really are.
+struct Band {
+    int left = INT_MAX, top = 0, right = -1, bottom = 0;
+};
+
+std::vector<Band> InkBands(Pix* image) {
+    PixHolder gray(pixConvertTo8(image, 0));
+    std::vector<Band> bands;
+    bool inside = false;
+    const int width = static_cast<int>(pixGetWidth(gray.get()));
+    const int height = static_cast<int>(pixGetHeight(gray.get()));
+    for (int y = 0; y < height; ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < width; ++x) {
+            l_uint32 value = 255;
+            pixGetPixel(gray.get(), x, y, &value);
+            if (value >= 128) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (left < 0) {
+            inside = false;
+            continue;
+        }
+        if (!inside) bands.push_back(Band{left, y, right, y + 1});
+        inside = true;
+        Band& band = bands.back();
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right + 1);
+        band.bottom = y + 1;
+    }
+    return bands;
+}
+
+// A 75 dpi page read enlarged: every box must come back in the scan's own pixels, on its
+// line's ink, and the hOCR the engine prints on its defaults boxes the same ink.
+TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
+    std::string dir = (fs::temp_directory_path() / "ocroscript-smallXXXXXX").string();
+    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+    const std::string image = dir + "/txikia.png";
+    std::string text;
+    for (const std::string& line : kLines) text += (text.empty() ? "" : "\\n") + line;
+    Outcome render = Execute(
+        {kConvert, "-density",      "75",           "-units", "PixelsPerInch", "-background",
+         "white",  "-fill",         "black",        "-font",  kFont,           "-pointsize",
+         "12",     "label:" + text, "-bordercolor", "white",  "-border",       "40x30",
+         "-alpha", "off",           "-colorspace",  "Gray",   "-depth",        "8",
+         image});
+    ASSERT_TRUE(render.exited && render.code == 0) << render.err;
+    PixHolder pix(pixRead(image.c_str()));
+    ASSERT_TRUE(pix);
+    const int width = static_cast<int>(pixGetWidth(pix.get()));
+    const int height = static_cast<int>(pixGetHeight(pix.get()));
+    const std::vector<Band> bands = InkBands(pix.get());
+    ASSERT_EQ(bands.size(), kLines.size());
+
+    // Where a box must lie: on its band's ink, leaving out at most accents above capitals.
+    const auto expect_on_ink = [&](const int box[4], size_t i) {
+        const Band& band = bands[i];
+        const int tall = band.bottom - band.top;
+        EXPECT_NEAR(box[0], band.left, 2);
+        EXPECT_NEAR(box[2], band.right, 2);
+        EXPECT_LE(box[1], band.top + tall / 4);
+        EXPECT_GE(box[1], band.top - tall / 2);
+        EXPECT_GE(box[3], band.bottom - 1);
+        EXPECT_LE(box[3], band.bottom + tall / 2);
+    };
+
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    reading.small_x_height = 14;
+    reading.target_x_height = 20;
+    reading.max_scale = 5;
+    ocroscript::Page page;
+    std::string error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
+    EXPECT_GT(page.scale, 2) << "x-height " << page.x_height;
+    EXPECT_EQ(page.width, width);
+    EXPECT_EQ(page.height, height);
+    ASSERT_EQ(page.lines.size(), kLines.size());
+    for (size_t i = 0; i < kLines.size(); ++i) {
+        const ocroscript::Line& line = page.lines[i];
+        const Band& band = bands[i];
+        SCOPED_TRACE(kLines[i]);
+        const int box[4] = {line.left, line.top, line.right, line.bottom};
+        expect_on_ink(box, i);
+        ASSERT_TRUE(line.has_baseline);
+        const double baseline =
+            line.baseline_left + line.baseline_slope * (band.right - band.left) / 2;
+        const int tall = band.bottom - band.top;
+        EXPECT_GT(baseline, band.top + tall / 2);
+        EXPECT_LE(baseline, band.bottom + 1);
+        EXPECT_GT(line.x_size, tall / 2.0);
+        EXPECT_LT(line.x_size, tall * 1.5);
+        const std::vector<std::string> expected = Words(kLines[i]);
+        EXPECT_GE(MatchingWords(expected, line.words) * 5, expected.size() * 4);
+    }
+
+    Outcome run = Recognize(image);
+    ASSERT_TRUE(run.exited && run.code == 0) << run.err;
+    ParsedPage parsed;
+    ASSERT_TRUE(ParseHocr(run.out, &parsed));
+    EXPECT_EQ(parsed.page_title,
+              "bbox 0 0 " + std::to_string(width) + " " + std::to_string(height));
+    ASSERT_EQ(parsed.lines.size(), kLines.size());
+    for (size_t i = 0; i < parsed.lines.size(); ++i) {
+        SCOPED_TRACE(parsed.lines[i].title);
+        int box[4];
+        ASSERT_TRUE(ParseBbox(parsed.lines[i].title, box));
+        expect_on_ink(box, i);
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
 
 // Every EXIF orientation turns the stored pixels back to the page as it was seen.

@@ -14,8 +14,8 @@ using namespace zaldorin_test;
 
 namespace {
 
-// Strings of GTK's and GLib's Basque translations. At 105 dpi with blur, noise and strong JPEG
-// compression the engine reads "kontagailuan" as "kontagalluan". The lexicon rejects several
+// Strings of GTK's and GLib's Basque translations. At 100 dpi with blur, noise and strong JPEG
+// compression the engine reads "testuingurua" as "testuingurus". The lexicon rejects several
 // right words: names, and the endings that punctuation splits off ("ren", "ek", "en").
 const char kText[] =
     "Egin klik tanta-kontagailuan, eta egin klik zure pantailako edozein koloretan kolore hori "
@@ -36,12 +36,12 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
     const std::string image = dir + "/orria.jpg";
     const std::string render =
         std::string(
-            "convert-im6.q16 -density 105 -units PixelsPerInch -size 735x -background "
+            "convert-im6.q16 -density 100 -units PixelsPerInch -size 700x -background "
             "white -fill black -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
             "-pointsize 11 'caption:") +
         kText +
         "' -bordercolor white -border 0x8 -append -border 35 -seed 7 -blur 0x1.0 -attenuate 0.8 "
-        "+noise Gaussian -alpha off -colorspace Gray -depth 8 -quality 20 '" +
+        "+noise Gaussian -alpha off -colorspace Gray -depth 8 -quality 15 '" +
         image + "'";
     ASSERT_EQ(system(render.c_str()), 0) << render;
 
@@ -78,9 +78,9 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
             EXPECT_EQ(corrected[i], truth[i]) << "a right word was changed";
         }
     }
-    const auto at = std::find(raw.begin(), raw.end(), "kontagalluan");
+    const auto at = std::find(raw.begin(), raw.end(), "testuingurus");
     ASSERT_NE(at, raw.end()) << testing::PrintToString(raw);
-    EXPECT_EQ(corrected[at - raw.begin()], "kontagailuan");
+    EXPECT_EQ(corrected[at - raw.begin()], "testuingurua");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 bench/quality's pages read once and cached.
 
 The cache is BUILD/quality/: a page's hOCR and the engine's seconds, under a name that holds a
-hash of the text, font, level and engine binary, so a changed page or engine reads again.
+hash of the text, font, level and engine binary, so a changed page or engine reads again; the
+tesseract program's hOCR of the page beside it, under a hash of the page and the program's
+version.
 """
 import concurrent.futures
 import hashlib
@@ -38,15 +40,30 @@ def tesseract(image, model):
     return out.stdout
 
 
-def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1):
+def tesseract_hocr(image):
+    """The hOCR (bytes) of `OMP_THREAD_LIMIT=1 tesseract IMAGE - --oem 1 -l Latin hocr`."""
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    return subprocess.run(["tesseract", image, "-", "--oem", "1", "-l", "Latin",
+                           "--tessdata-dir", TESSDATA, "hocr"],
+                          env=env, capture_output=True, check=True).stdout
+
+
+def tesseract_version():
+    out = subprocess.run(["tesseract", "--version"], capture_output=True, text=True)
+    return (out.stdout + out.stderr).split("\n")[0]
+
+
+def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1, baseline=False):
     """Every page of the half at every level, in `fonts` font families each: dicts with level,
     name, truth, raw (the engine's text), hocr (path), font (file) and seconds (the engine's,
-    of the run that made the cache)."""
+    of the run that made the cache); with `baseline`, also tesseract (the tesseract program's
+    text) and tesseract_seconds."""
     cache = os.path.join(build, "quality")
     os.makedirs(cache, exist_ok=True)
     bin_dir = os.path.join(build, "bin")
     with open(os.path.join(bin_dir, "ocroscript"), "rb") as f:
         engine_hash = hashlib.sha1(f.read()).hexdigest()
+    version = tesseract_version() if baseline else None
     work = []
     for p, paragraphs in enumerate(text.page_texts(half, count)):
         for l, level in enumerate(levels.LEVELS):
@@ -55,28 +72,44 @@ def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1):
                 key = repr((paragraphs, font, level, engine_hash))
                 key = hashlib.sha1(key.encode()).hexdigest()[:10]
                 name = "%s%02d-%s-%s-%s" % (half, p + 1, level[0], font[0], key)
-                work.append({"level": level[0], "name": name, "truth": "\n".join(paragraphs),
-                             "hocr": os.path.join(cache, name + ".hocr"),
-                             "paragraphs": paragraphs, "font": font[1], "condition": level})
+                page = {"level": level[0], "name": name, "truth": "\n".join(paragraphs),
+                        "hocr": os.path.join(cache, name + ".hocr"),
+                        "paragraphs": paragraphs, "font": font[1], "condition": level}
+                if baseline:
+                    key = repr((paragraphs, font, level, version))
+                    key = hashlib.sha1(key.encode()).hexdigest()[:10]
+                    page["tesseract_hocr"] = os.path.join(cache, "%s%02d-%s-%s-%s.tesseract" % (
+                        half, p + 1, level[0], font[0], key))
+                work.append(page)
 
-    def run(page):
-        seconds_path = page["hocr"] + ".seconds"
-        if not (os.path.exists(page["hocr"]) and os.path.exists(seconds_path)):
-            image = page["hocr"] + (".jpg" if page["condition"][4] else ".png")
+    def read(page, path, program, text_of):
+        """Reads the page with program(image) into `path` unless cached; its seconds and
+        text."""
+        seconds_path = path + ".seconds"
+        if not (os.path.exists(path) and os.path.exists(seconds_path)):
+            image = path + (".jpg" if page["condition"][4] else ".png")
             rendering.render(page["paragraphs"], page["font"], page["condition"], image)
             start = time.monotonic()
-            out = ocroscript(bin_dir, image)
+            out = program(image)
             spent = time.monotonic() - start
             os.unlink(image)
-            with open(page["hocr"], "wb") as f:
+            with open(path, "wb") as f:
                 f.write(out)
             with open(seconds_path, "w") as f:
                 f.write("%.3f\n" % spent)
-            print("  read %s (%.1f s)" % (page["name"], spent), file=log, flush=True)
+            print("  read %s (%.1f s)" % (os.path.basename(path), spent), file=log, flush=True)
         with open(seconds_path) as f:
-            page["seconds"] = float(f.read())
-        with open(page["hocr"], "rb") as f:
-            page["raw"] = scoring.spans_text(f.read().decode("utf-8", "replace"))
+            seconds = float(f.read())
+        with open(path, "rb") as f:
+            return seconds, text_of(f.read().decode("utf-8", "replace"))
+
+    def run(page):
+        page["seconds"], page["raw"] = read(page, page["hocr"],
+                                            lambda image: ocroscript(bin_dir, image),
+                                            scoring.spans_text)
+        if baseline:
+            page["tesseract_seconds"], page["tesseract"] = read(
+                page, page["tesseract_hocr"], tesseract_hocr, scoring.words_text)
         return page
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:

@@ -1,6 +1,8 @@
 """How pages are rendered: (name, dpi, blur sigma, noise attenuation, JPEG quality or 0 for
-PNG). Blur and noise are seeded, so a rendering repeats exactly. Plain tuples: their repr is
-part of the key of bench/quality's engine cache."""
+PNG[, page]). Blur and noise are seeded, so a rendering repeats exactly. The optional page
+effect is "skew DEGREES" (the page turned on the scanner), "shadow" (lighting that falls
+toward the spine, at the left edge) or "columns" (the text in two columns). Plain tuples:
+their repr is part of the key of bench/quality's engine cache."""
 
 # bench/quality and the tuning pages of tools/learn-substitutions: clean to a bad copy.
 LEVELS = [
@@ -8,6 +10,10 @@ LEVELS = [
     ("scan150", 150, 0.8, 0.4, 60),
     ("copy100", 100, 0.8, 0.6, 30),
     ("bad100", 100, 0.9, 0.8, 15),
+    ("copy75", 75, 0.8, 0.6, 30),
+    ("skew100", 100, 0.8, 0.6, 30, "skew 1.5"),
+    ("shadow150", 150, 0.8, 0.4, 60, "shadow"),
+    ("columns100", 100, 0.8, 0.6, 30, "columns"),
 ]
 
 # bench/pages (tools/render_pages.py).
@@ -27,5 +33,5 @@ MODEL_CONDITIONS = [
 ]
 
 # Clean pages, where the substitution table must break no right word.
-CLEAN = {name for name, _, blur, noise, quality in LEVELS + CONDITIONS
-         if not (blur or noise or quality)}
+CLEAN = {name for name, _, blur, noise, quality, *page in LEVELS + CONDITIONS
+         if not (blur or noise or quality or page)}

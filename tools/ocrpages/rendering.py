@@ -24,16 +24,34 @@ def level_font(page, level, rendering=0):
 
 def render(paragraphs, font, condition, path, gaps=True):
     """Writes the paragraphs in a 7 inch column at the condition (see levels) to `path`, PNG
-    or JPEG by its name. `gaps` puts a twelfth of an inch above and below each paragraph;
-    bench/engine_wer.py's one-paragraph pages have none."""
-    _, dpi, blur, noise, quality = condition
-    args = [CONVERT, "-density", str(dpi), "-units", "PixelsPerInch", "-size", f"{7 * dpi}x",
-            "-background", "white", "-fill", "black", "-font", font, "-pointsize", "11"]
-    args += ["caption:" + paragraph for paragraph in paragraphs]
-    args += ["-bordercolor", "white"]
-    if gaps:
-        args += ["-border", f"0x{dpi // 12}", "-append"]
+    or JPEG by its name; "columns" sets the first half of the paragraphs and then the rest in
+    two columns of 3.4 inches. `gaps` puts a twelfth of an inch above and below each
+    paragraph; bench/engine_wer.py's one-paragraph pages have none."""
+    _, dpi, blur, noise, quality = condition[:5]
+    page = condition[5] if len(condition) > 5 else ""
+    columns = page == "columns"
+    width = int(3.4 * dpi) if columns else 7 * dpi
+    args = [CONVERT, "-density", str(dpi), "-units", "PixelsPerInch", "-size", f"{width}x",
+            "-background", "white", "-fill", "black", "-font", font, "-pointsize", "11",
+            "-bordercolor", "white"]
+    border = ["-border", f"0x{dpi // 12}", "-append"] if gaps else []
+    if columns:
+        half = (len(paragraphs) + 1) // 2
+        for part in (paragraphs[:half], paragraphs[half:]):
+            args += ["("] + ["caption:" + p for p in part] + border
+            args += ["-border", f"{dpi // 10}x0", ")"]
+        args += ["-gravity", "north", "+append", "+gravity"]
+    else:
+        args += ["caption:" + paragraph for paragraph in paragraphs] + border
     args += ["-border", str(dpi // 3)]
+    if page.startswith("skew "):
+        args += ["-background", "white", "-rotate", page.split()[1]]
+    elif page == "shadow":
+        # Light falls from white at the middle to a third of it at the left edge.
+        full = 7 * dpi + 2 * (dpi // 3)
+        args += ["(", "+clone", "-sparse-color", "Barycentric",
+                 f"0,0 gray(33%) {full // 2},0 white", ")", "-compose", "Multiply",
+                 "-composite"]
     if blur:
         args += ["-seed", "7", "-blur", f"0x{blur}", "-attenuate", str(noise), "+noise",
                  "Gaussian"]

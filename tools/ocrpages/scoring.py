@@ -6,6 +6,8 @@ import string
 # MainDialog::CorrectSpanText: ASCII punctuation and white space end a word.
 SEPARATORS = set(string.whitespace) | set(string.punctuation)
 LINE = re.compile(r'<span class="ocr_line"[^>]*>(.*?)</span>', re.S)
+# The tesseract program's hOCR: words in spans of their own, inside the line's.
+WORD = re.compile(r"<span class='ocrx_word'[^>]*>(.*?)</span>", re.S)
 
 
 def tokens(text):
@@ -40,6 +42,11 @@ def replace_tokens(text, words):
 def spans_text(markup):
     """The text of the ocr_line spans, a line each."""
     return "".join(html.unescape(re.sub(r"<[^>]*>", "", m)) + "\n" for m in LINE.findall(markup))
+
+
+def words_text(markup):
+    """The words of the tesseract program's hOCR, in its reading order."""
+    return " ".join(html.unescape(re.sub(r"<[^>]*>", "", m)) for m in WORD.findall(markup))
 
 
 def distance(a, b):

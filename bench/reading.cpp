@@ -1,0 +1,55 @@
+// The engine with other reading choices than its defaults, for measuring them (bench/reading).
+//
+// Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear] [--set NAME=VALUE]...
+//                --tesslanguage=LANG IMAGE
+// Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ocroscript.h"
+
+int main(int argc, char** argv) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    std::string language, image;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--x-height" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%lf:%lf:%lf", &reading.small_x_height,
+                            &reading.target_x_height, &reading.max_scale) != 3) {
+                std::fprintf(stderr, "reading: --x-height SMALL:TARGET:MAX\n");
+                return EXIT_FAILURE;
+            }
+        } else if (arg == "--lanczos") {
+            reading.interpolation = ocroscript::Interpolation::kLanczos;
+        } else if (arg == "--linear") {
+            reading.interpolation = ocroscript::Interpolation::kLinear;
+        } else if (arg == "--set" && i + 1 < argc) {
+            const std::string setting = argv[++i];
+            const size_t equals = setting.find('=');
+            if (equals == std::string::npos) {
+                std::fprintf(stderr, "reading: --set NAME=VALUE\n");
+                return EXIT_FAILURE;
+            }
+            reading.variables.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
+        } else if (arg.rfind("--tesslanguage=", 0) == 0) {
+            language = arg.substr(15);
+        } else {
+            image = arg;
+        }
+    }
+    if (language.empty() || image.empty()) {
+        std::fprintf(stderr, "reading: --tesslanguage=LANG and an image are needed\n");
+        return EXIT_FAILURE;
+    }
+    ocroscript::Page page;
+    std::string error;
+    if (!ocroscript::RecognizePage(image, language, reading, &page, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return EXIT_FAILURE;
+    }
+    const std::string hocr = ocroscript::FormatHocr(page);
+    std::fwrite(hocr.data(), 1, hocr.size(), stdout);
+    std::fprintf(stderr, "x_height %.2f scale %.3f\n", page.x_height, page.scale);
+    return EXIT_SUCCESS;
+}
