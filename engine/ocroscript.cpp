@@ -740,8 +740,14 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         api.SetImage(large.get());
     }
     if (api.Recognize(nullptr) != 0) {
-        *error = "ocroscript: ezin da irudiko testua ezagutu: " + Printable(image_path);
-        return false;
+        // Local thresholds need a window's worth of pixels: a page smaller than that gets one
+        // threshold for all of it.
+        api.SetVariable("thresholding_method", "0");
+        api.SetImage(large ? large.get() : pix.get());
+        if (api.Recognize(nullptr) != 0) {
+            *error = "ocroscript: ezin da irudiko testua ezagutu: " + Printable(image_path);
+            return false;
+        }
     }
     if (large) {
         Page read;
