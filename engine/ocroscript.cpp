@@ -43,6 +43,9 @@ constexpr ModelChoice kModelChoices[] = {
 
 constexpr std::string_view kLanguageOption = "--tesslanguage=";
 
+// The narrowest page, in pixels, that Sauvola's thresholds can read.
+constexpr int kMinLocalThresholdSide = 16;
+
 // The page's fonts are Times or its metric twins. In em: the height of an ascender, and how
 // far below the middle of a line box the baseline sits (half of ascent less descent).
 constexpr double kAscender = 0.70;
@@ -724,6 +727,10 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
     }
     for (const auto& [name, value] : reading.variables)
         api.SetVariable(name.c_str(), value.c_str());
+    // Local thresholds need a window of several pixels inside the page, or recognition fails:
+    // a sliver of a page gets one threshold for all of it.
+    if (std::min(page->width, page->height) < kMinLocalThresholdSide)
+        api.SetVariable("thresholding_method", "0");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix.get());
     const bool enlarge = reading.target_x_height > 0;
@@ -740,14 +747,8 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         api.SetImage(large.get());
     }
     if (api.Recognize(nullptr) != 0) {
-        // Local thresholds need a window's worth of pixels: a page smaller than that gets one
-        // threshold for all of it.
-        api.SetVariable("thresholding_method", "0");
-        api.SetImage(large ? large.get() : pix.get());
-        if (api.Recognize(nullptr) != 0) {
-            *error = "ocroscript: ezin da irudiko testua ezagutu: " + Printable(image_path);
-            return false;
-        }
+        *error = "ocroscript: ezin da irudiko testua ezagutu: " + Printable(image_path);
+        return false;
     }
     if (large) {
         Page read;
