@@ -97,11 +97,6 @@ Pix* Orient(Pix* pix, int orientation) {
 ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height) {
     *pix = nullptr;
     *width = *height = 0;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return ImageRead::kUnreadable;
-    std::vector<unsigned char> start(65536);
-    start.resize(std::fread(start.data(), 1, start.size(), file));
-    std::fclose(file);
     // The size from the header alone: a huge page is refused before its pixels take memory.
     l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, colormap = 0;
     if (pixReadHeader(path.c_str(), &format, &w, &h, &bps, &spp, &colormap) == 0) {
@@ -117,6 +112,14 @@ ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* hei
     if (static_cast<long long>(*width) * *height > kMaxPagePixels) {
         pixDestroy(&read);
         return ImageRead::kTooLarge;
+    }
+    // The EXIF block sits among a JPEG's first segments.
+    std::vector<unsigned char> start(65536);
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        start.resize(std::fread(start.data(), 1, start.size(), file));
+        std::fclose(file);
+    } else {
+        start.clear();
     }
     if (Pix* upright = Orient(read, JpegOrientation(start.data(), start.size()))) {
         pixDestroy(&read);

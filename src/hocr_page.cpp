@@ -60,12 +60,17 @@ Write WriteInPlace(const std::string& path, const Producer& produce, int* error)
                                                                  : Write::kIncomplete;
 }
 
+// The folder part of `path` with its trailing slash; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // A new, empty file beside `target`, created with the mode the user's file-creation mask
 // gives; -1 with errno set when the folder takes no new file.
 int CreateBeside(const std::string& target, std::string* temp) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string folder = FolderOf(target);
+    std::string name = target.substr(folder.size());
     // Hidden, and short enough for any file system whatever the page's own name.
     if (name.size() > 200) name.resize(200);
     std::mt19937 random(static_cast<unsigned>(
@@ -133,9 +138,9 @@ Write WriteWhole(const std::string& path, const Producer& produce, int* error) {
         return Write::kIncomplete;
     }
     // The new name on the disk too, so a power cut cannot bring back the old file.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = FolderOf(target);
+    const int folderFd =
+        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         fsync(folderFd);
         close(folderFd);
