@@ -1,13 +1,17 @@
 // The engine with other reading choices than its defaults, for measuring them (bench/reading).
 //
-// Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear] [--set NAME=VALUE]...
+// Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
+//                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <leptonica/allheaders.h>
+
 #include "ocroscript.h"
+#include "page_image.h"
 
 int main(int argc, char** argv) {
     ocroscript::Reading reading = ocroscript::DefaultReading();
@@ -24,6 +28,20 @@ int main(int argc, char** argv) {
             reading.interpolation = ocroscript::Interpolation::kLanczos;
         } else if (arg == "--linear") {
             reading.interpolation = ocroscript::Interpolation::kLinear;
+        } else if (arg == "--sharpen" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d:%lf:%d", &reading.sharpen_half_width,
+                            &reading.sharpen_fraction, &reading.sharpen_min_quality) != 3) {
+                std::fprintf(stderr, "reading: --sharpen HALF_WIDTH:FRACTION:MIN_QUALITY\n");
+                return EXIT_FAILURE;
+            }
+        } else if (arg == "--jpeg-quality" && i + 1 < argc) {
+            // The judged quality of a file, for checking the judgement.
+            Pix* pix = nullptr;
+            int width = 0, height = 0, quality = 0;
+            ocroscript::ReadPageImage(argv[++i], &pix, &width, &height, &quality);
+            pixDestroy(&pix);
+            std::printf("%d\n", quality);
+            return EXIT_SUCCESS;
         } else if (arg == "--set" && i + 1 < argc) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');

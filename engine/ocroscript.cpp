@@ -699,8 +699,8 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
     // Quiet at the source too (here and debug_file below): nothing to format for /dev/null.
     setMsgSeverity(L_SEVERITY_NONE);
     Pix* read = nullptr;
-    int width = 0, height = 0;
-    const ImageRead outcome = ReadPageImage(image_path, &read, &width, &height);
+    int width = 0, height = 0, quality = 0;
+    const ImageRead outcome = ReadPageImage(image_path, &read, &width, &height, &quality);
     PixPtr pix(read);
     if (outcome == ImageRead::kTooLarge) {
         *error = "ocroscript: irudia handiegia da: " + Printable(image_path) + " (" +
@@ -733,6 +733,20 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         api.SetVariable("thresholding_method", "0");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix.get());
+    if (Sharpens(reading, quality)) {
+        PixPtr gray(pixGetDepth(pix.get()) == 32 ? pixConvertRGBToLuminance(pix.get())
+                                                 : pixConvertTo8(pix.get(), 0));
+        if (gray)
+            gray.reset(pixUnsharpMaskingGray(gray.get(), reading.sharpen_half_width,
+                                             static_cast<l_float32>(reading.sharpen_fraction)));
+        if (!gray) {
+            *error = "ocroscript: ezin da irudia zorroztu: " + Printable(image_path);
+            return false;
+        }
+        pixCopyResolution(gray.get(), pix.get());
+        // Tesseract owns its input image.
+        api.SetInputImage(gray.release());
+    }
     const bool enlarge = reading.target_x_height > 0;
     page->x_height = enlarge ? LayoutXHeight(api) : 0;
     page->scale = ScaleFor(reading, page->x_height);
@@ -769,6 +783,11 @@ Reading DefaultReading() {
     // Sauvola's local thresholds instead of one Otsu threshold for the page: shadows, skewed
     // and noisy copies lose far fewer lines, clean pages read the same.
     reading.variables = {{"thresholding_method", "2"}};
+    // Small and blurred print reads better sharpened; a JPEG compressed as hard as a bad
+    // copy reads worse, so it is left as it is.
+    reading.sharpen_half_width = 2;
+    reading.sharpen_fraction = 0.4;
+    reading.sharpen_min_quality = 25;
     // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
     // worse, so it stays off (bench/reading.py measures it).
     return reading;
@@ -800,6 +819,11 @@ Pix* EnlargeImage(Pix* pix, double scale, Interpolation interpolation) {
         pixSetResolution(out, static_cast<int>(std::lround(xres * scale)),
                          static_cast<int>(std::lround(yres * scale)));
     return out;
+}
+
+bool Sharpens(const Reading& reading, int jpeg_quality) {
+    return reading.sharpen_half_width > 0 && reading.sharpen_fraction > 0 &&
+           (jpeg_quality == 0 || jpeg_quality >= reading.sharpen_min_quality);
 }
 
 void ScaleLinesBack(double scale, int width, int height, std::vector<Line>* lines) {

@@ -52,6 +52,12 @@ struct Reading {
     double target_x_height = 0;
     double max_scale = 1;
     Interpolation interpolation = Interpolation::kLinear;
+    // The pixels the recognizer reads are sharpened by an unsharp mask of this half width
+    // and fraction (0: left as they are); the layout is found on the page as it is.
+    int sharpen_half_width = 0;
+    double sharpen_fraction = 0;
+    // ... except on a JPEG compressed below this quality, whose block edges it would raise.
+    int sharpen_min_quality = 0;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };
@@ -64,6 +70,9 @@ double ScaleFor(const Reading& reading, double x_height);
 
 // The gray image enlarged `scale` times (1, 8 or 32 bits in, 8 bits out), or null.
 Pix* EnlargeImage(Pix* pix, double scale, Interpolation interpolation);
+
+// Whether a page of that JPEG quality (0: no JPEG) is read sharpened.
+bool Sharpens(const Reading& reading, int jpeg_quality);
 
 // Boxes, baselines and row attributes of lines read on an image enlarged `scale` times, in
 // the pixels of the original `width` x `height` image.

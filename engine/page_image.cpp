@@ -2,6 +2,8 @@
 
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,12 +44,12 @@ int ExifOrientation(const unsigned char* exif, size_t size) {
     return 1;
 }
 
-}  // namespace
-
-int JpegOrientation(const unsigned char* bytes, size_t size) {
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return 1;
+// Calls `segment(marker, payload, length)` for each marker segment of a JPEG's bytes before
+// its image data, until it returns true; false for no JPEG.
+template <typename Segment>
+bool ForEachSegment(const unsigned char* bytes, size_t size, Segment segment) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
     size_t at = 2;
-    // The EXIF block comes among the first segments, before the image data.
     while (at + 4 <= size && bytes[at] == 0xFF) {
         const unsigned marker = bytes[at + 1];
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 ||
@@ -58,13 +60,47 @@ int JpegOrientation(const unsigned char* bytes, size_t size) {
         if (marker == 0xDA || marker == 0xD9) break;
         const size_t length = Read16(bytes + at + 2, true);
         if (length < 2 || at + 2 + length > size) break;
-        if (marker == 0xE1) {
-            const int orientation = ExifOrientation(bytes + at + 4, length - 2);
-            if (orientation != 1) return orientation;
-        }
+        if (segment(marker, bytes + at + 4, length - 2)) break;
         at += 2 + length;
     }
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+int JpegOrientation(const unsigned char* bytes, size_t size) {
+    int orientation = 1;
+    // The EXIF block comes among the first segments, before the image data.
+    ForEachSegment(bytes, size, [&](unsigned marker, const unsigned char* data, size_t length) {
+        if (marker == 0xE1) orientation = ExifOrientation(data, length);
+        return orientation != 1;
+    });
+    return orientation;
+}
+
+int JpegQuality(const unsigned char* bytes, size_t size) {
+    // The sum of the JPEG standard's luminance table; libjpeg scales it by the quality.
+    constexpr double kStandardSum = 3688;
+    double sum = 0;
+    ForEachSegment(bytes, size, [&](unsigned marker, const unsigned char* data, size_t length) {
+        if (marker != 0xDB) return false;
+        for (size_t at = 0; at < length;) {
+            const bool wide = data[at] >> 4;
+            const size_t values = 64 * (wide ? 2 : 1);
+            if (at + 1 + values > length) return true;
+            if ((data[at] & 0x0F) == 0) {
+                for (size_t i = 0; i < 64; ++i)
+                    sum += wide ? Read16(data + at + 1 + 2 * i, true) : data[at + 1 + i];
+                return true;
+            }
+            at += 1 + values;
+        }
+        return false;
+    });
+    if (sum <= 0) return 0;
+    const double scale = 100 * sum / kStandardSum;
+    const double quality = scale <= 100 ? (200 - scale) / 2 : 5000 / scale;
+    return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
 }
 
 Pix* Orient(Pix* pix, int orientation) {
@@ -94,9 +130,11 @@ Pix* Orient(Pix* pix, int orientation) {
     }
 }
 
-ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height) {
+ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height,
+                        int* quality) {
     *pix = nullptr;
     *width = *height = 0;
+    if (quality) *quality = 0;
     // The size from the header alone: a huge page is refused before its pixels take memory.
     l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, colormap = 0;
     if (pixReadHeader(path.c_str(), &format, &w, &h, &bps, &spp, &colormap) == 0) {
@@ -113,7 +151,7 @@ ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* hei
         pixDestroy(&read);
         return ImageRead::kTooLarge;
     }
-    // The EXIF block sits among a JPEG's first segments.
+    // The EXIF block and the quantization tables sit among a JPEG's first segments.
     std::vector<unsigned char> start(65536);
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
         start.resize(std::fread(start.data(), 1, start.size(), file));
@@ -121,6 +159,7 @@ ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* hei
     } else {
         start.clear();
     }
+    if (quality) *quality = JpegQuality(start.data(), start.size());
     if (Pix* upright = Orient(read, JpegOrientation(start.data(), start.size()))) {
         pixDestroy(&read);
         read = upright;
