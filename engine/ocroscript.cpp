@@ -739,13 +739,12 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         if (gray)
             gray.reset(pixUnsharpMaskingGray(gray.get(), reading.sharpen_half_width,
                                              static_cast<l_float32>(reading.sharpen_fraction)));
-        if (!gray) {
-            *error = "ocroscript: ezin da irudia zorroztu: " + Printable(image_path);
-            return false;
+        // Without memory for it, the page is read as it is.
+        if (gray) {
+            pixCopyResolution(gray.get(), pix.get());
+            // Tesseract owns its input image.
+            api.SetInputImage(gray.release());
         }
-        pixCopyResolution(gray.get(), pix.get());
-        // Tesseract owns its input image.
-        api.SetInputImage(gray.release());
     }
     const bool enlarge = reading.target_x_height > 0;
     page->x_height = enlarge ? LayoutXHeight(api) : 0;

@@ -741,6 +741,58 @@ TEST(PageImageTest, OrientationIsReadFromTheExifBlockOnly) {
     }
 }
 
+// The quality is judged from the luminance table as libjpeg scaled it: close enough that a
+// bad copy's hard compression (quality 15) is told from a copy's (30), which is sharpened.
+TEST(PageImageTest, JpegQualityIsJudgedFromTheLuminanceTable) {
+    Pix* page = pixCreate(64, 64, 8);
+    pixSetAll(page);
+    pixRasterop(page, 8, 8, 20, 40, PIX_CLR, nullptr, 0, 0);
+    auto judged = [&](int quality) {
+        l_uint8* data = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(pixWriteMemJpeg(&data, &size, page, quality, 0), 0);
+        const int q = ocroscript::JpegQuality(data, size);
+        lept_free(data);
+        return q;
+    };
+    for (int quality : {95, 75, 60, 30, 25}) EXPECT_NEAR(judged(quality), quality, 1);
+    const ocroscript::Reading reading = ocroscript::DefaultReading();
+    EXPECT_TRUE(ocroscript::Sharpens(reading, judged(30)));
+    for (int quality : {20, 15, 5}) {
+        SCOPED_TRACE(quality);
+        EXPECT_LT(judged(quality), 25);
+        EXPECT_FALSE(ocroscript::Sharpens(reading, judged(quality)));
+    }
+    EXPECT_TRUE(ocroscript::Sharpens(reading, 0));
+    pixDestroy(&page);
+
+    // A DQT segment with the given tables (precision and id byte, then the values).
+    auto jpeg = [](const std::string& tables) {
+        const size_t length = tables.size() + 2;
+        return std::string("\xFF\xD8\xFF\xDB", 4) + char(length >> 8) + char(length & 0xFF) +
+               tables + "\xFF\xDA\x00\x02";
+    };
+    // Quality 100 makes every value 1; judged from the sum, that is 99.
+    const std::string ones(64, '\x01');
+    std::string wide_ones;
+    for (int i = 0; i < 64; ++i) wide_ones += std::string("\x00\x01", 2);
+    const std::pair<std::string, int> cases[] = {
+        {jpeg('\0' + ones), 99},
+        {jpeg('\x10' + wide_ones), 99},                                // 16 bit values
+        {jpeg('\x01' + std::string(64, '\x20') + '\0' + ones), 99},  // chroma first
+        {jpeg('\x01' + ones), 0},                                     // chroma only
+        {jpeg('\0' + ones.substr(0, 40)), 0},                          // cut short
+        {"\x89PNG", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ocroscript::JpegQuality(reinterpret_cast<const unsigned char*>(c.first.data()),
+                                          c.first.size()),
+                  c.second)
+            << testing::PrintToString(c.first);
+    }
+}
+
 // Pages as scanners, phones and other programs write them: each reads, or fails with the
 // engine's one line, and none takes the machine down.
 TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {
