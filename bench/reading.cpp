@@ -4,11 +4,11 @@
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
+#include <leptonica/allheaders.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <leptonica/allheaders.h>
 
 #include "ocroscript.h"
 #include "page_image.h"

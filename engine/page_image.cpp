@@ -130,8 +130,7 @@ Pix* Orient(Pix* pix, int orientation) {
     }
 }
 
-ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height,
-                        int* quality) {
+ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height, int* quality) {
     *pix = nullptr;
     *width = *height = 0;
     if (quality) *quality = 0;

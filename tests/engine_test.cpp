@@ -778,10 +778,10 @@ TEST(PageImageTest, JpegQualityIsJudgedFromTheLuminanceTable) {
     for (int i = 0; i < 64; ++i) wide_ones += std::string("\x00\x01", 2);
     const std::pair<std::string, int> cases[] = {
         {jpeg('\0' + ones), 99},
-        {jpeg('\x10' + wide_ones), 99},                                // 16 bit values
+        {jpeg('\x10' + wide_ones), 99},                              // 16 bit values
         {jpeg('\x01' + std::string(64, '\x20') + '\0' + ones), 99},  // chroma first
-        {jpeg('\x01' + ones), 0},                                     // chroma only
-        {jpeg('\0' + ones.substr(0, 40)), 0},                          // cut short
+        {jpeg('\x01' + ones), 0},                                    // chroma only
+        {jpeg('\0' + ones.substr(0, 40)), 0},                        // cut short
         {"\x89PNG", 0},
         {"", 0},
     };
