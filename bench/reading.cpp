@@ -4,14 +4,11 @@
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
-#include <leptonica/allheaders.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "ocroscript.h"
-#include "page_image.h"
 
 int main(int argc, char** argv) {
     ocroscript::Reading reading = ocroscript::DefaultReading();
@@ -34,14 +31,6 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --sharpen HALF_WIDTH:FRACTION:MIN_QUALITY\n");
                 return EXIT_FAILURE;
             }
-        } else if (arg == "--jpeg-quality" && i + 1 < argc) {
-            // The judged quality of a file, for checking the judgement.
-            Pix* pix = nullptr;
-            int width = 0, height = 0, quality = 0;
-            ocroscript::ReadPageImage(argv[++i], &pix, &width, &height, &quality);
-            pixDestroy(&pix);
-            std::printf("%d\n", quality);
-            return EXIT_SUCCESS;
         } else if (arg == "--set" && i + 1 < argc) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');

@@ -169,6 +169,11 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
+// The 8 bit gray of a 1, 8 or 32 bit image, or null.
+Pix* GrayOf(Pix* pix) {
+    return pixGetDepth(pix) == 32 ? pixConvertRGBToLuminance(pix) : pixConvertTo8(pix, 0);
+}
+
 // Tesseract hands out new[]'d strings.
 struct TextDeleter {
     void operator()(char* text) const { delete[] text; }
@@ -733,19 +738,6 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         api.SetVariable("thresholding_method", "0");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix.get());
-    if (Sharpens(reading, quality)) {
-        PixPtr gray(pixGetDepth(pix.get()) == 32 ? pixConvertRGBToLuminance(pix.get())
-                                                 : pixConvertTo8(pix.get(), 0));
-        if (gray)
-            gray.reset(pixUnsharpMaskingGray(gray.get(), reading.sharpen_half_width,
-                                             static_cast<l_float32>(reading.sharpen_fraction)));
-        // Without memory for it, the page is read as it is.
-        if (gray) {
-            pixCopyResolution(gray.get(), pix.get());
-            // Tesseract owns its input image.
-            api.SetInputImage(gray.release());
-        }
-    }
     const bool enlarge = reading.target_x_height > 0;
     page->x_height = enlarge ? LayoutXHeight(api) : 0;
     page->scale = ScaleFor(reading, page->x_height);
@@ -758,6 +750,20 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         }
         // The layout found on the scan is dropped with it.
         api.SetImage(large.get());
+    }
+    // What the recognizer reads, sharpened: the layout stays the one found on the unsharpened
+    // image. Without memory for it, the page is read as it is.
+    if (Sharpens(reading, quality)) {
+        Pix* seen = large ? large.get() : pix.get();
+        PixPtr gray(GrayOf(seen));
+        if (gray)
+            gray.reset(pixUnsharpMaskingGray(gray.get(), reading.sharpen_half_width,
+                                             static_cast<l_float32>(reading.sharpen_fraction)));
+        if (gray) {
+            pixCopyResolution(gray.get(), seen);
+            // Tesseract owns its input image.
+            api.SetInputImage(gray.release());
+        }
     }
     if (api.Recognize(nullptr) != 0) {
         *error = "ocroscript: ezin da irudiko testua ezagutu: " + Printable(image_path);
@@ -799,12 +805,7 @@ double ScaleFor(const Reading& reading, double x_height) {
 }
 
 Pix* EnlargeImage(Pix* pix, double scale, Interpolation interpolation) {
-    PixPtr gray;
-    if (pixGetDepth(pix) == 32) {
-        gray.reset(pixConvertRGBToLuminance(pix));
-    } else {
-        gray.reset(pixConvertTo8(pix, 0));
-    }
+    PixPtr gray(GrayOf(pix));
     if (!gray) return nullptr;
     Pix* out =
         interpolation == Interpolation::kLanczos
