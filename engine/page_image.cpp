@@ -45,10 +45,10 @@ int ExifOrientation(const unsigned char* exif, size_t size) {
 }
 
 // Calls `segment(marker, payload, length)` for each marker segment of a JPEG's bytes before
-// its image data, until it returns true; false for no JPEG.
+// its image data, until it returns true; none when the bytes are no JPEG.
 template <typename Segment>
-bool ForEachSegment(const unsigned char* bytes, size_t size, Segment segment) {
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+void ForEachSegment(const unsigned char* bytes, size_t size, Segment segment) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return;
     size_t at = 2;
     while (at + 4 <= size && bytes[at] == 0xFF) {
         const unsigned marker = bytes[at + 1];
@@ -63,7 +63,6 @@ bool ForEachSegment(const unsigned char* bytes, size_t size, Segment segment) {
         if (segment(marker, bytes + at + 4, length - 2)) break;
         at += 2 + length;
     }
-    return true;
 }
 
 }  // namespace
