@@ -9,10 +9,11 @@
 
 namespace spelling {
 
-const char kAffixFile[] = "eus.OCR.aff";
-const char kDictionaryFile[] = "eus.OCR.dic";
-const char kPersonalFile[] = "eus.pertsonala.dic";
-const char kTableFile[] = "eus.aldaketak.dic";
+// The names come from the build, which makes the files.
+const char kAffixFile[] = ZALDORIN_AFFIX_FILE;
+const char kDictionaryFile[] = ZALDORIN_DICTIONARY_FILE;
+const char kPersonalFile[] = ZALDORIN_PERSONAL_FILE;
+const char kTableFile[] = ZALDORIN_TABLE_FILE;
 
 std::unique_ptr<Hunspell> LoadLexicon(const std::string& aff, const std::string& dic,
                                       const std::string& personal) {
