@@ -4,11 +4,15 @@
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
+#include "reading.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "ocroscript.h"
+#include "hocr_writer.h"
+#include "page.h"
+#include "recognition.h"
 
 int main(int argc, char** argv) {
     ocroscript::Reading reading = ocroscript::DefaultReading();

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ocroscript.h"
+#include "command_line.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ocroscript {
@@ -102,35 +103,36 @@ int JpegQuality(const unsigned char* bytes, size_t size) {
     return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
 }
 
-Pix* Orient(Pix* pix, int orientation) {
+PixPtr Orient(Pix* pix, int orientation) {
     switch (orientation) {
         case 2:
-            return pixFlipLR(nullptr, pix);
+            return PixPtr(pixFlipLR(nullptr, pix));
         case 3:
-            return pixRotate180(nullptr, pix);
+            return PixPtr(pixRotate180(nullptr, pix));
         case 4:
-            return pixFlipTB(nullptr, pix);
+            return PixPtr(pixFlipTB(nullptr, pix));
         case 5: {  // transposed: a quarter turn clockwise, then mirrored
-            Pix* turned = pixRotate90(pix, 1);
-            if (turned == nullptr) return nullptr;
-            return pixFlipLR(turned, turned);
+            PixPtr turned(pixRotate90(pix, 1));
+            if (!turned || pixFlipLR(turned.get(), turned.get()) == nullptr) return nullptr;
+            return turned;
         }
         case 6:
-            return pixRotate90(pix, 1);
+            return PixPtr(pixRotate90(pix, 1));
         case 7: {  // transversed: a quarter turn clockwise, then upside down
-            Pix* turned = pixRotate90(pix, 1);
-            if (turned == nullptr) return nullptr;
-            return pixFlipTB(turned, turned);
+            PixPtr turned(pixRotate90(pix, 1));
+            if (!turned || pixFlipTB(turned.get(), turned.get()) == nullptr) return nullptr;
+            return turned;
         }
         case 8:
-            return pixRotate90(pix, -1);
+            return PixPtr(pixRotate90(pix, -1));
         default:
             return nullptr;
     }
 }
 
-ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height, int* quality) {
-    *pix = nullptr;
+ImageRead ReadPageImage(const std::string& path, PixPtr* pix, int* width, int* height,
+                        int* quality) {
+    pix->reset();
     *width = *height = 0;
     if (quality) *quality = 0;
     // The size from the header alone: a huge page is refused before its pixels take memory.
@@ -141,14 +143,11 @@ ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* hei
         if (static_cast<long long>(w) * h > kMaxPagePixels) return ImageRead::kTooLarge;
     }
 
-    Pix* read = pixRead(path.c_str());
-    if (read == nullptr) return ImageRead::kUnreadable;
-    *width = static_cast<int>(pixGetWidth(read));
-    *height = static_cast<int>(pixGetHeight(read));
-    if (static_cast<long long>(*width) * *height > kMaxPagePixels) {
-        pixDestroy(&read);
-        return ImageRead::kTooLarge;
-    }
+    PixPtr read(pixRead(path.c_str()));
+    if (!read) return ImageRead::kUnreadable;
+    *width = static_cast<int>(pixGetWidth(read.get()));
+    *height = static_cast<int>(pixGetHeight(read.get()));
+    if (static_cast<long long>(*width) * *height > kMaxPagePixels) return ImageRead::kTooLarge;
     // The EXIF block and the quantization tables sit among a JPEG's first segments.
     std::vector<unsigned char> start(65536);
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -158,11 +157,9 @@ ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* hei
         start.clear();
     }
     if (quality) *quality = JpegQuality(start.data(), start.size());
-    if (Pix* upright = Orient(read, JpegOrientation(start.data(), start.size()))) {
-        pixDestroy(&read);
-        read = upright;
-    }
-    *pix = read;
+    if (PixPtr upright = Orient(read.get(), JpegOrientation(start.data(), start.size())))
+        read = std::move(upright);
+    *pix = std::move(read);
     return ImageRead::kRead;
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-struct Pix;
+#include "pix_ptr.h"
 
 namespace ocroscript {
 
@@ -15,10 +15,10 @@ constexpr long long kMaxPagePixels = 100'000'000;
 
 enum class ImageRead { kRead, kUnreadable, kTooLarge };
 
-// Reads the image at `path`; on kRead, `*pix` is the upright page (the caller destroys it)
-// and `*quality`, when given, its JpegQuality. `width` and `height` are the image's size as
+// Reads the image at `path`; on kRead, `*pix` is the upright page and `*quality`, when given,
+// its JpegQuality. `width` and `height` are the image's size as
 // stored, also on kTooLarge.
-ImageRead ReadPageImage(const std::string& path, Pix** pix, int* width, int* height,
+ImageRead ReadPageImage(const std::string& path, PixPtr* pix, int* width, int* height,
                         int* quality = nullptr);
 
 // The EXIF orientation (1 to 8) of a JPEG file's bytes; 1 when it has none or is no JPEG.
@@ -30,6 +30,6 @@ int JpegQuality(const unsigned char* bytes, size_t size);
 
 // `pix` turned as the EXIF orientation says to show it; a new image, or null for 1 or an
 // unknown value.
-Pix* Orient(Pix* pix, int orientation);
+PixPtr Orient(Pix* pix, int orientation);
 
 }  // namespace ocroscript

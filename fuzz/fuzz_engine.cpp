@@ -12,7 +12,10 @@
 
 #include "common.h"
 #include "hocr_page.h"
-#include "ocroscript.h"
+#include "hocr_writer.h"
+#include "models.h"
+#include "page.h"
+#include "recognition.h"
 
 namespace {
 

@@ -27,7 +27,13 @@
 #include "hocr_header.h"
 #include "hocr_page.h"
 #include "page_image.h"
-#include "ocroscript.h"
+#include "geometry.h"
+#include "hocr_writer.h"
+#include "page.h"
+#include "pix_ptr.h"
+#include "preparation.h"
+#include "reading.h"
+#include "recognition.h"
 
 extern char** environ;
 
@@ -317,10 +323,7 @@ TEST(ScaleForTest, EnlargesSmallTextToTheTargetWithinTheLimit) {
     EXPECT_EQ(ocroscript::ScaleFor(reading, 7), 1) << "no target leaves the image alone";
 }
 
-struct PixFree {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
-using PixHolder = std::unique_ptr<Pix, PixFree>;
+using PixHolder = ocroscript::PixPtr;
 
 // Any depth comes out as 8 bit gray of the scaled size and resolution; a flat image stays flat
 // (the weights of every output pixel add up to one), and a dark line stays in its place.
@@ -736,8 +739,8 @@ TEST(PageImageTest, OrientationTurnsThePageUpright) {
         SCOPED_TRACE(c.orientation);
         Pix* stored = pixCreate(c.width, c.height, 1);
         pixSetPixel(stored, c.x, c.y, 1);
-        Pix* upright = ocroscript::Orient(stored, c.orientation);
-        Pix* seen = upright != nullptr ? upright : stored;
+        const ocroscript::PixPtr upright = ocroscript::Orient(stored, c.orientation);
+        Pix* seen = upright ? upright.get() : stored;
         EXPECT_EQ(c.orientation == 1, upright == nullptr);
         EXPECT_EQ(pixGetWidth(seen), 3);
         EXPECT_EQ(pixGetHeight(seen), 2);
@@ -747,7 +750,6 @@ TEST(PageImageTest, OrientationTurnsThePageUpright) {
         pixCountPixels(seen, &black, nullptr);
         EXPECT_EQ(corner, 1u);
         EXPECT_EQ(black, 1);
-        pixDestroy(&upright);
         pixDestroy(&stored);
     }
 }

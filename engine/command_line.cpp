@@ -1,0 +1,86 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "hocr_writer.h"
+#include "messages.h"
+#include "page.h"
+#include "recognition.h"
+
+namespace ocroscript {
+
+namespace {
+
+constexpr std::string_view kLanguageOption = "--tesslanguage=";
+
+bool WriteStdout(const std::string& text, std::string* error) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        *error = OutputNotWritten();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseArguments(int argc, const char* const* argv, Request* request, std::string* error) {
+    if (argc < 2) {
+        *error = kUsage;
+        return false;
+    }
+    std::string_view command = argv[1];
+    if (command == "--help" || command == "-h") {
+        request->help = true;
+        return true;
+    }
+    if (command != "recognize") {
+        *error = UnknownCommand(command);
+        return false;
+    }
+    bool language_seen = false;
+    bool image_seen = false;
+    bool options_done = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!options_done && arg == "--") {
+            options_done = true;
+        } else if (!options_done && (arg == "--help" || arg == "-h")) {
+            request->help = true;
+            return true;
+        } else if (!options_done && arg.substr(0, kLanguageOption.size()) == kLanguageOption) {
+            request->language = std::string(arg.substr(kLanguageOption.size()));
+            language_seen = true;
+        } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+            *error = UnknownOption(arg);
+            return false;
+        } else if (image_seen) {
+            *error = OneImageOnly();
+            return false;
+        } else {
+            request->image = std::string(arg);
+            image_seen = true;
+        }
+    }
+    if (!language_seen || request->language.empty()) {
+        *error = NoLanguage();
+        return false;
+    }
+    if (!image_seen || request->image.empty()) {
+        *error = NoImage();
+        return false;
+    }
+    return true;
+}
+
+bool Run(int argc, const char* const* argv, std::string* error) {
+    Request request;
+    if (!ParseArguments(argc, argv, &request, error)) return false;
+    if (request.help) return WriteStdout(std::string(kUsage) + "\n", error);
+    Page page;
+    if (!RecognizePage(request.image, request.language, &page, error)) return false;
+    return WriteStdout(FormatHocr(page), error);
+}
+
+}  // namespace ocroscript

@@ -1,0 +1,15 @@
+// The hOCR document ocroscript prints: the header the dialog repairs (hocr_header.h), a
+// stylesheet that sets every line (by its id) at the size and place of its text, the page
+// script, and the lines with their boxes, baselines and row attributes.
+#pragma once
+
+#include <string>
+
+#include "page.h"
+
+namespace ocroscript {
+
+// The dialog relies on the exact layout of the document's first four lines.
+std::string FormatHocr(const Page& page);
+
+}  // namespace ocroscript

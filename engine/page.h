@@ -1,0 +1,41 @@
+// A recognised page: its size and its text lines, in the scan's pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ocroscript {
+
+// One recognised text line, in page pixels (left, top, right, bottom).
+struct Line {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::vector<std::string> words;
+    // Tesseract's row attributes: the height from descender to ascender line, how far
+    // descenders reach below the baseline and ascenders above the x-height.
+    float x_size = 0;
+    float x_descenders = 0;
+    float x_ascenders = 0;
+    // The baseline, y = baseline_left + baseline_slope * (x - left), in page pixels.
+    bool has_baseline = false;
+    double baseline_left = 0;
+    double baseline_slope = 0;
+    // Height of the text above the baseline (x-height plus ascenders), as FitLines() judges
+    // it; 0 until then.
+    double text_height = 0;
+};
+
+struct Page {
+    int width = 0;
+    int height = 0;
+    std::vector<Line> lines;
+    // The x-height judged on the scan when the reading may enlarge small text (else 0, as
+    // when no text was found), and how much the image was enlarged for recognition; boxes
+    // are in the scan's pixels anyway.
+    double x_height = 0;
+    double scale = 1;
+};
+
+}  // namespace ocroscript

@@ -1,0 +1,9 @@
+#include "pix_ptr.h"
+
+#include <leptonica/allheaders.h>
+
+namespace ocroscript {
+
+void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
+
+}  // namespace ocroscript

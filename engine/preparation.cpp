@@ -1,0 +1,141 @@
+#include "preparation.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace ocroscript {
+
+namespace {
+
+// In the page's fonts the x-height is about half the height of a line of text, ascenders to
+// descenders.
+constexpr double kXHeightPerLine = 0.5;
+
+double Lanczos3(double x) {
+    if (x == 0) return 1;
+    if (x <= -3 || x >= 3) return 0;
+    const double pi_x = M_PI * x;
+    return 3 * std::sin(pi_x) * std::sin(pi_x / 3) / (pi_x * pi_x);
+}
+
+// Taps of one output pixel: the first source pixel and six weights that sum to 1.
+struct Taps {
+    int first = 0;
+    float weights[6] = {};
+};
+
+std::vector<Taps> LanczosTaps(int target, double scale) {
+    std::vector<Taps> taps(static_cast<size_t>(target));
+    for (int i = 0; i < target; ++i) {
+        const double centre = (i + 0.5) / scale - 0.5;
+        Taps& t = taps[static_cast<size_t>(i)];
+        t.first = static_cast<int>(std::floor(centre)) - 2;
+        double sum = 0;
+        for (int k = 0; k < 6; ++k) sum += Lanczos3(centre - (t.first + k));
+        for (int k = 0; k < 6; ++k)
+            t.weights[k] = static_cast<float>(Lanczos3(centre - (t.first + k)) / sum);
+    }
+    return taps;
+}
+
+// Separable Lanczos-3 enlargement of an 8 bit image; edges repeat their last pixel.
+PixPtr EnlargeLanczos(Pix* gray, double scale) {
+    const int w = static_cast<int>(pixGetWidth(gray));
+    const int h = static_cast<int>(pixGetHeight(gray));
+    const int tw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int th = std::max(1, static_cast<int>(std::lround(h * scale)));
+    PixPtr out(pixCreate(tw, th, 8));
+    if (!out) return nullptr;
+    const std::vector<Taps> across = LanczosTaps(tw, scale);
+    const std::vector<Taps> down = LanczosTaps(th, scale);
+    const l_uint32* src = pixGetData(gray);
+    const int src_wpl = pixGetWpl(gray);
+    // Rows widened first, then columns lengthened.
+    std::vector<float> wide(static_cast<size_t>(tw) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const l_uint32* row = src + static_cast<ptrdiff_t>(y) * src_wpl;
+        float* line = &wide[static_cast<size_t>(y) * static_cast<size_t>(tw)];
+        for (int x = 0; x < tw; ++x) {
+            const Taps& t = across[static_cast<size_t>(x)];
+            float value = 0;
+            for (int k = 0; k < 6; ++k)
+                value += t.weights[k] * GET_DATA_BYTE(row, std::clamp(t.first + k, 0, w - 1));
+            line[x] = value;
+        }
+    }
+    l_uint32* dst = pixGetData(out.get());
+    const int dst_wpl = pixGetWpl(out.get());
+    for (int y = 0; y < th; ++y) {
+        const Taps& t = down[static_cast<size_t>(y)];
+        const float* rows[6];
+        for (int k = 0; k < 6; ++k)
+            rows[k] = &wide[static_cast<size_t>(std::clamp(t.first + k, 0, h - 1)) *
+                            static_cast<size_t>(tw)];
+        l_uint32* line = dst + static_cast<ptrdiff_t>(y) * dst_wpl;
+        for (int x = 0; x < tw; ++x) {
+            float value = 0;
+            for (int k = 0; k < 6; ++k) value += t.weights[k] * rows[k][x];
+            SET_DATA_BYTE(line, x, static_cast<int>(std::clamp(value + 0.5f, 0.0f, 255.0f)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+PixPtr GrayOf(Pix* pix) {
+    return PixPtr(pixGetDepth(pix) == 32 ? pixConvertRGBToLuminance(pix) : pixConvertTo8(pix, 0));
+}
+
+PixPtr EnlargeImage(Pix* pix, double scale, Interpolation interpolation) {
+    PixPtr gray(GrayOf(pix));
+    if (!gray) return nullptr;
+    PixPtr out(interpolation == Interpolation::kLanczos
+                   ? EnlargeLanczos(gray.get(), scale)
+                   : PixPtr(pixScaleGrayLI(gray.get(), static_cast<float>(scale),
+                                           static_cast<float>(scale))));
+    if (!out) return nullptr;
+    // Tesseract judges noise and text sizes by the resolution.
+    const int xres = pixGetXRes(pix);
+    const int yres = pixGetYRes(pix);
+    if (xres > 0 && yres > 0)
+        pixSetResolution(out.get(), static_cast<int>(std::lround(xres * scale)),
+                         static_cast<int>(std::lround(yres * scale)));
+    return out;
+}
+
+PixPtr SharpenedGray(Pix* pix, int half_width, double fraction) {
+    PixPtr gray(GrayOf(pix));
+    if (gray)
+        gray.reset(pixUnsharpMaskingGray(gray.get(), half_width, static_cast<l_float32>(fraction)));
+    if (gray) pixCopyResolution(gray.get(), pix);
+    return gray;
+}
+
+double LayoutXHeight(tesseract::TessBaseAPI& api) {
+    std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
+    if (!it) return 0;
+    std::vector<double> heights;
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+        // The box of a skewed line is taller by the rise of its baseline.
+        double height = bottom - top;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1)
+            height -= std::abs(y2 - y1) * static_cast<double>(right - left) / std::abs(x2 - x1);
+        if (height > 0) heights.push_back(height);
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    if (heights.empty()) return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return kXHeightPerLine * heights[heights.size() / 2];
+}
+
+}  // namespace ocroscript

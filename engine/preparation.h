@@ -1,0 +1,29 @@
+// Preparing the page's pixels for the recognizer: the size of its text, enlarged and
+// sharpened gray images.
+#pragma once
+
+#include "pix_ptr.h"
+#include "reading.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace ocroscript {
+
+// The 8 bit gray of a 1, 8 or 32 bit image, or null.
+PixPtr GrayOf(Pix* pix);
+
+// The gray image enlarged `scale` times (1, 8 or 32 bits in, 8 bits out), or null.
+PixPtr EnlargeImage(Pix* pix, double scale, Interpolation interpolation);
+
+// The gray image sharpened by an unsharp mask, at the image's resolution, or null.
+PixPtr SharpenedGray(Pix* pix, int half_width, double fraction);
+
+// The x-height of the text on the api's image, judged from the median height of the text
+// lines that Tesseract's layout pass finds; 0 without any. Its own row x-heights are no use
+// here: it raises every one to textord_min_xheight, right where small text starts. The pass
+// is kept for recognition when the image stays as it is.
+double LayoutXHeight(tesseract::TessBaseAPI& api);
+
+}  // namespace ocroscript

@@ -1,0 +1,33 @@
+#include "reading.h"
+
+#include <algorithm>
+
+namespace ocroscript {
+
+Reading DefaultReading() {
+    Reading reading;
+    // Sauvola's local thresholds instead of one Otsu threshold for the page: shadows, skewed
+    // and noisy copies lose far fewer lines, clean pages read the same.
+    reading.variables = {{"thresholding_method", "2"}};
+    // Small and blurred print reads better sharpened; a JPEG compressed as hard as a bad
+    // copy reads worse, so it is left as it is.
+    reading.sharpen_half_width = 2;
+    reading.sharpen_fraction = 0.4;
+    reading.sharpen_min_quality = 25;
+    // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
+    // worse, so it stays off (bench/reading.py measures it).
+    return reading;
+}
+
+double ScaleFor(const Reading& reading, double x_height) {
+    if (!(x_height > 0) || !(reading.target_x_height > 0) || x_height >= reading.small_x_height)
+        return 1;
+    return std::clamp(reading.target_x_height / x_height, 1.0, std::max(1.0, reading.max_scale));
+}
+
+bool Sharpens(const Reading& reading, int jpeg_quality) {
+    return reading.sharpen_half_width > 0 && reading.sharpen_fraction > 0 &&
+           (jpeg_quality == 0 || jpeg_quality >= reading.sharpen_min_quality);
+}
+
+}  // namespace ocroscript

@@ -1,0 +1,40 @@
+// How a page is read: the choices the engine makes for every page, and what they decide.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ocroscript {
+
+enum class Interpolation { kLinear, kLanczos };
+
+// The defaults (DefaultReading) are chosen by measurement on the tuning half of the quality
+// pages; bench/reading.py varies them.
+struct Reading {
+    // Text whose x-height is below `small_x_height` pixels is enlarged to `target_x_height`,
+    // at most `max_scale` times; 0 leaves every image as it is.
+    double small_x_height = 0;
+    double target_x_height = 0;
+    double max_scale = 1;
+    Interpolation interpolation = Interpolation::kLinear;
+    // The pixels the recognizer reads are sharpened by an unsharp mask of this half width
+    // and fraction (0: left as they are); the layout is found on the page as it is.
+    int sharpen_half_width = 0;
+    double sharpen_fraction = 0;
+    // ... except on a JPEG compressed below this quality, whose block edges it would raise.
+    int sharpen_min_quality = 0;
+    // Tesseract parameters, set after the model is loaded.
+    std::vector<std::pair<std::string, std::string>> variables;
+};
+
+Reading DefaultReading();
+
+// The factor that brings text of the given x-height to the reading's target; 1 when the text
+// is large enough or its size unknown.
+double ScaleFor(const Reading& reading, double x_height);
+
+// Whether a page of that JPEG quality (0: no JPEG) is read sharpened.
+bool Sharpens(const Reading& reading, int jpeg_quality);
+
+}  // namespace ocroscript
