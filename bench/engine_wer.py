@@ -6,14 +6,15 @@ Usage: python3 bench/engine_wer.py [BIN_DIR]
 Renders a few Basque paragraphs in several fonts, clean at 300 dpi and degraded (150 and
 100 dpi with blur and noise), reads each with `tesseract -l MODEL` on one thread, and prints
 the word error rate (white-space words) per model. With BIN_DIR (holding ocroscript) it adds
-`ocroscript --tesslanguage=eus`.
+`ocroscript --tesslanguage=eus`. ImageMagick and Tesseract's models are those of BIN_DIR's
+build (without it, tools/ocrpages/facts.py's default).
 """
 import os
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from ocrpages import engine, levels, rendering  # noqa: E402
+from ocrpages import engine, facts, levels, rendering  # noqa: E402
 from ocrpages.scoring import word_error_rate  # noqa: E402
 
 TEXTS = [
@@ -45,6 +46,8 @@ FONTS = [path for _, path in rendering.FONTS[:4]]
 
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else None
+    if bin_dir:
+        facts.use_bin(bin_dir)
     columns = engine.MODELS + (["ocroscript eus"] if bin_dir else [])
     totals = {c: [] for c in columns}
     print("%-30s" % "page" + "".join("%16s" % c for c in columns))

@@ -20,15 +20,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from ocrpages import REPO, levels, rendering, text  # noqa: E402
-from ocrpages.engine import TESSDATA  # noqa: E402
+from ocrpages import REPO, engine, facts, levels, rendering, text  # noqa: E402
 from ocrpages.scoring import distance, spans_text, tokens  # noqa: E402
 
 
 def run_variant(build, args, image):
     if args == "tesseract":
         command = ["tesseract", image, "-", "--oem", "1", "-l", "Latin", "--tessdata-dir",
-                   TESSDATA, "hocr"]
+                   engine.tessdata(), "hocr"]
         env = dict(os.environ, OMP_THREAD_LIMIT="1")
     else:
         command = [os.path.join(build, "bin", "reading")] + shlex.split(args)
@@ -51,6 +50,7 @@ def main():
     args = parser.parse_args()
     subprocess.run(["cmake", "--build", args.build, "--target", "reading"], check=True,
                    stdout=subprocess.DEVNULL)
+    facts.use(args.build)
     with open(os.path.join(args.build, "bin", "reading"), "rb") as f:
         binary = hashlib.sha1(f.read()).hexdigest()
     wanted = set(args.levels.split(",")) if args.levels else None

@@ -1,7 +1,8 @@
-"""What bench/ and tools/ share: the Basque text, its rendering, the levels, the scoring, the
-engine's pages and the correction harness.
+"""What bench/ and tools/ share: the build's facts, the Basque text, its rendering, the levels,
+the scoring, the engine's pages and the correction harness.
 
 Scripts put the repository's tools/ folder on sys.path and import the modules they need:
+  facts          what the build knows (BUILD/ocrpages.json): models, ImageMagick, file names
   text           catalog sentences, the quality text's halves and pages
   levels         the renderings: bench/quality's levels, bench/pages' conditions
   rendering      fonts and the ImageMagick page renderer

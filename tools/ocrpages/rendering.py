@@ -1,7 +1,7 @@
-"""Pages of text rendered as images with ImageMagick."""
+"""Pages of text rendered as images with ImageMagick (the build's convert, see facts)."""
 import subprocess
 
-CONVERT = "/usr/bin/convert-im6.q16"
+from . import facts
 
 # (name, file)
 FONTS = [
@@ -31,9 +31,9 @@ def render(paragraphs, font, condition, path, gaps=True):
     page = condition[5] if len(condition) > 5 else ""
     columns = page == "columns"
     width = int(3.4 * dpi) if columns else 7 * dpi
-    args = [CONVERT, "-density", str(dpi), "-units", "PixelsPerInch", "-size", f"{width}x",
-            "-background", "white", "-fill", "black", "-font", font, "-pointsize", "11",
-            "-bordercolor", "white"]
+    args = [facts.get("convert"), "-density", str(dpi), "-units", "PixelsPerInch",
+            "-size", f"{width}x", "-background", "white", "-fill", "black", "-font", font,
+            "-pointsize", "11", "-bordercolor", "white"]
     border = ["-border", f"0x{dpi // 12}", "-append"] if gaps else []
     if columns:
         half = (len(paragraphs) + 1) // 2
