@@ -26,9 +26,7 @@ from ocrpages.scoring import distance, spans_text, tokens  # noqa: E402
 
 def run_variant(build, args, image):
     if args == "tesseract":
-        command = ["tesseract", image, "-", "--oem", "1", "-l", "Latin", "--tessdata-dir",
-                   engine.tessdata(), "hocr"]
-        env = dict(os.environ, OMP_THREAD_LIMIT="1")
+        command, env = engine.baseline(image)
     else:
         command = [os.path.join(build, "bin", "reading")] + shlex.split(args)
         if not any(a.startswith("--tesslanguage=") for a in command):

@@ -7,7 +7,8 @@ Scripts put the repository's tools/ folder on sys.path and import the modules th
   levels         the renderings: bench/quality's levels, bench/pages' conditions
   rendering      fonts and the ImageMagick page renderer
   scoring        the dialog's words, edit distance, alignment, the text of hOCR lines
-  engine         ocroscript and tesseract runs, bench/quality's cached engine pages
+  engine         ocroscript and tesseract runs (the baseline command), bench/quality's cached
+                 engine pages
   harness        bench/correction_harness behind a pipe
   substitutions  measuring and selecting the substitution table
 """

@@ -15,6 +15,8 @@ import time
 
 from . import facts, levels, rendering, scoring, text
 
+# The baseline the engine must beat reads with Debian's Latin model, as a user would run it.
+BASELINE_MODEL = "Latin"
 # The models bench/engine_wer.py and bench/engine_models.py compare.
 MODELS = ["eus", "Latin", "eng", "eus+eng"]
 
@@ -44,12 +46,19 @@ def tesseract(image, model):
     return out.stdout
 
 
+def baseline(image, one_thread=True):
+    """The command and environment of the baseline, `OMP_THREAD_LIMIT=1 tesseract IMAGE -
+    --oem 1 -l Latin --tessdata-dir TESSDATA hocr`; without `one_thread`, the environment is
+    the caller's, OpenMP's threads and all."""
+    env = dict(os.environ, OMP_THREAD_LIMIT="1") if one_thread else dict(os.environ)
+    return ["tesseract", image, "-", "--oem", "1", "-l", BASELINE_MODEL, "--tessdata-dir",
+            tessdata(), "hocr"], env
+
+
 def tesseract_hocr(image):
-    """The hOCR (bytes) of `OMP_THREAD_LIMIT=1 tesseract IMAGE - --oem 1 -l Latin hocr`."""
-    env = dict(os.environ, OMP_THREAD_LIMIT="1")
-    return subprocess.run(["tesseract", image, "-", "--oem", "1", "-l", "Latin",
-                           "--tessdata-dir", tessdata(), "hocr"],
-                          env=env, capture_output=True, check=True).stdout
+    """The baseline's hOCR (bytes) of the image."""
+    command, env = baseline(image)
+    return subprocess.run(command, env=env, capture_output=True, check=True).stdout
 
 
 def tesseract_version():
