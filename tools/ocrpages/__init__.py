@@ -4,7 +4,7 @@ the scoring, the engine's pages and the correction harness.
 Scripts put the repository's tools/ folder on sys.path and import the modules they need:
   facts          what the build knows (BUILD/ocrpages.json): models, ImageMagick, file names
   build          configuring and building the targets a script runs
-  text           catalog sentences, the quality text's halves and pages
+  text           catalog sentences, the quality text's halves and pages, sample paragraphs
   levels         the renderings: bench/quality's levels, bench/pages' conditions
   rendering      fonts and the ImageMagick page renderer
   scoring        the dialog's words, edit distance, alignment, the text of hOCR lines

@@ -22,11 +22,13 @@ def level_font(page, level, rendering=0):
     return FONTS[(page + 3 * level + rendering) % len(FONTS)]
 
 
-def render(paragraphs, font, condition, path, gaps=True):
+def render(paragraphs, font, condition, path, gaps=True, extent=None):
     """Writes the paragraphs in a 7 inch column at the condition (see levels) to `path`, PNG
     or JPEG by its name; "columns" sets the first half of the paragraphs and then the rest in
     two columns of 3.4 inches. `gaps` puts a twelfth of an inch above and below each
-    paragraph; bench/engine_wer.py's one-paragraph pages have none."""
+    paragraph; bench/engine_wer.py's one-paragraph pages have none. The column has a white
+    margin of a third of an inch; with `extent`, (width, height) in pixels, it sits instead at
+    the top of a page of that size, centred."""
     _, dpi, blur, noise, quality = condition[:5]
     page = condition[5] if len(condition) > 5 else ""
     columns = page == "columns"
@@ -43,7 +45,10 @@ def render(paragraphs, font, condition, path, gaps=True):
         args += ["-gravity", "north", "+append", "+gravity"]
     else:
         args += ["caption:" + paragraph for paragraph in paragraphs] + border
-    args += ["-border", str(dpi // 3)]
+    if extent:
+        args += ["-gravity", "north", "-extent", "%dx%d" % extent, "+gravity"]
+    else:
+        args += ["-border", str(dpi // 3)]
     if page.startswith("skew "):
         args += ["-background", "white", "-rotate", page.split()[1]]
     elif page == "shadow":
@@ -52,10 +57,32 @@ def render(paragraphs, font, condition, path, gaps=True):
         args += ["(", "+clone", "-sparse-color", "Barycentric",
                  f"0,0 gray(33%) {full // 2},0 white", ")", "-compose", "Multiply",
                  "-composite"]
+    subprocess.run(args + degraded(blur, noise, quality) + [path], check=True)
+
+
+def degraded(blur, noise, quality):
+    """The arguments that blur and add noise (seeded) and write 8-bit grey."""
+    args = []
     if blur:
         args += ["-seed", "7", "-blur", f"0x{blur}", "-attenuate", str(noise), "+noise",
                  "Gaussian"]
     args += ["-alpha", "off", "-colorspace", "Gray", "-depth", "8"]
     if quality:
         args += ["-quality", str(quality)]
-    subprocess.run(args + [path], check=True)
+    return args
+
+
+def reduced_copy(image, size, condition, path):
+    """Writes `image` resized to `size`, (width, height) in pixels, at the condition's dpi,
+    blur, noise and JPEG quality: a poor copy of a page rendered finer."""
+    _, dpi, blur, noise, quality = condition[:5]
+    subprocess.run([facts.get("convert"), image, "-resize", "%dx%d!" % size, "-density",
+                    str(dpi), "-units", "PixelsPerInch"] + degraded(blur, noise, quality) +
+                   [path], check=True)
+
+
+def image_size(image):
+    """(width, height) of an image in pixels."""
+    out = subprocess.run([facts.get("convert"), image, "-format", "%w %h", "info:"],
+                         capture_output=True, text=True, check=True).stdout.split()
+    return int(out[0]), int(out[1])
