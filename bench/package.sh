@@ -18,9 +18,10 @@ mirror=http://deb.debian.org/debian
 start=$SECONDS
 step() { printf '%4ds  %s\n' $((SECONDS - start)) "$*"; }
 
-for tool in debootstrap convert-im6.q16; do
-    command -v "$tool" >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        "$([[ $tool == debootstrap ]] && echo debootstrap || echo imagemagick)" >/dev/null
+# debootstrap makes the chroot; ImageMagick renders the page (the build finds its convert).
+for package in debootstrap imagemagick; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
 done
 
 step "building the package in $build"
@@ -59,12 +60,13 @@ mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 
-# The page, rendered here: the chroot gets only the package and the image.
+# The page, rendered here by the benchmarks' renderer: the chroot gets only the package and
+# the image.
 mkdir -p "$root/root/orria"
-convert-im6.q16 -density 300 -units PixelsPerInch -background white -fill black \
-    -font DejaVu-Sans -pointsize 14 \
-    label:$'Gaur goizean liburutegira joan gara.\nEuskal Herriko mendiak oso ederrak dira.\nIkasleek azterketa gainditu dute iaz.' \
-    -bordercolor white -border 150 -colorspace Gray "$root/root/orria/euskara.png"
+PYTHONPATH="$repo/tools" python3 -m ocrpages.rendering --build "$build" --font dejavusans \
+    --pointsize 14 --dpi 300 --margin 150 "$root/root/orria/euskara.png" \
+    "Gaur goizean liburutegira joan gara." "Euskal Herriko mendiak oso ederrak dira." \
+    "Ikasleek azterketa gainditu dute iaz."
 cp "$deb" "$root/root/"
 
 step "installing the package in a clean chroot (apt-get install ./$(basename "$deb"))"

@@ -20,18 +20,16 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from ocrpages import REPO, levels, rendering, text  # noqa: E402
-from ocrpages.engine import TESSDATA  # noqa: E402
+from ocrpages import REPO, engine, facts, levels, rendering, text  # noqa: E402
+from ocrpages.build import build  # noqa: E402
 from ocrpages.scoring import distance, spans_text, tokens  # noqa: E402
 
 
-def run_variant(build, args, image):
+def run_variant(build_dir, args, image):
     if args == "tesseract":
-        command = ["tesseract", image, "-", "--oem", "1", "-l", "Latin", "--tessdata-dir",
-                   TESSDATA, "hocr"]
-        env = dict(os.environ, OMP_THREAD_LIMIT="1")
+        command, env = engine.baseline(image)
     else:
-        command = [os.path.join(build, "bin", "reading")] + shlex.split(args)
+        command = [os.path.join(build_dir, "bin", "reading")] + shlex.split(args)
         if not any(a.startswith("--tesslanguage=") for a in command):
             command.append("--tesslanguage=eus")
         command.append(image)
@@ -49,8 +47,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("variants", nargs="+")
     args = parser.parse_args()
-    subprocess.run(["cmake", "--build", args.build, "--target", "reading"], check=True,
-                   stdout=subprocess.DEVNULL)
+    # The README's build: configured as the README configures it, if it is new.
+    build(args.build, ["reading"], build_type="RelWithDebInfo")
+    facts.use(args.build)
     with open(os.path.join(args.build, "bin", "reading"), "rb") as f:
         binary = hashlib.sha1(f.read()).hexdigest()
     wanted = set(args.levels.split(",")) if args.levels else None

@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ocrpages import engine, levels, text  # noqa: E402
+from ocrpages import engine, facts, levels, text  # noqa: E402
 from ocrpages.rendering import FONTS, render  # noqa: E402
 from ocrpages.scoring import word_error_rate  # noqa: E402
 
@@ -26,6 +26,7 @@ from ocrpages.scoring import word_error_rate  # noqa: E402
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
     out_dir = sys.argv[2] if len(sys.argv) > 2 else "bench/pages"
+    facts.use_bin(bin_dir)
     os.makedirs(out_dir, exist_ok=True)
     jobs = []
     for p, paragraphs in enumerate(text.catalog_pages(), 1):

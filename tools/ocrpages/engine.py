@@ -13,9 +13,10 @@ import subprocess
 import sys
 import time
 
-from . import levels, rendering, scoring, text
+from . import facts, levels, rendering, scoring, text
 
-TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
+# The baseline the engine must beat reads with Debian's Latin model, as a user would run it.
+BASELINE_MODEL = "Latin"
 # The models bench/engine_wer.py and bench/engine_models.py compare.
 MODELS = ["eus", "Latin", "eng", "eus+eng"]
 
@@ -31,21 +32,33 @@ def recognise(bin_dir, image):
     return scoring.spans_text(ocroscript(bin_dir, image).decode("utf-8", "replace"))
 
 
+def tessdata():
+    """The system's Tesseract models, as the build found them."""
+    return facts.get("system_tessdata")
+
+
 def tesseract(image, model):
     """The tesseract program's text with the model, on one thread."""
     env = dict(os.environ, OMP_THREAD_LIMIT="1")
     out = subprocess.run(["tesseract", image, "-", "-l", model, "--oem", "1",
-                          "--tessdata-dir", TESSDATA],
+                          "--tessdata-dir", tessdata()],
                          env=env, capture_output=True, text=True, check=True)
     return out.stdout
 
 
+def baseline(image, one_thread=True):
+    """The command and environment of the baseline, `OMP_THREAD_LIMIT=1 tesseract IMAGE -
+    --oem 1 -l Latin --tessdata-dir TESSDATA hocr`; without `one_thread`, the environment is
+    the caller's, OpenMP's threads and all."""
+    env = dict(os.environ, OMP_THREAD_LIMIT="1") if one_thread else dict(os.environ)
+    return ["tesseract", image, "-", "--oem", "1", "-l", BASELINE_MODEL, "--tessdata-dir",
+            tessdata(), "hocr"], env
+
+
 def tesseract_hocr(image):
-    """The hOCR (bytes) of `OMP_THREAD_LIMIT=1 tesseract IMAGE - --oem 1 -l Latin hocr`."""
-    env = dict(os.environ, OMP_THREAD_LIMIT="1")
-    return subprocess.run(["tesseract", image, "-", "--oem", "1", "-l", "Latin",
-                           "--tessdata-dir", TESSDATA, "hocr"],
-                          env=env, capture_output=True, check=True).stdout
+    """The baseline's hOCR (bytes) of the image."""
+    command, env = baseline(image)
+    return subprocess.run(command, env=env, capture_output=True, check=True).stdout
 
 
 def tesseract_version():

@@ -5,9 +5,7 @@ import os
 import subprocess
 import tempfile
 
-# What the harness reads from PREFIX/tessdata.
-LEXICON = ("eus.OCR.aff", "eus.OCR.dic")
-TABLE = "eus.aldaketak.dic"
+from . import facts
 
 
 class HarnessError(RuntimeError):
@@ -37,9 +35,9 @@ class Harness:
         folder = tempfile.TemporaryDirectory()
         data = os.path.join(folder.name, "tessdata")
         os.mkdir(data)
-        for name in LEXICON:
+        for name in (facts.get("affix_file"), facts.get("dictionary_file")):
             os.symlink(os.path.abspath(os.path.join(tessdata, name)), os.path.join(data, name))
-        open(os.path.join(data, TABLE), "w").close()
+        open(os.path.join(data, facts.get("table_file")), "w").close()
         try:
             return cls(path, folder.name, folder)
         except BaseException:

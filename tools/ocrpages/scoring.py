@@ -3,7 +3,7 @@ import html
 import re
 import string
 
-# MainDialog::CorrectSpanText: ASCII punctuation and white space end a word.
+# spelling::IsSeparator: ASCII punctuation and white space end a word.
 SEPARATORS = set(string.whitespace) | set(string.punctuation)
 LINE = re.compile(r'<span class="ocr_line"[^>]*>(.*?)</span>', re.S)
 # The tesseract program's hOCR: words in spans of their own, inside the line's.
@@ -11,7 +11,7 @@ WORD = re.compile(r"<span class='ocrx_word'[^>]*>(.*?)</span>", re.S)
 
 
 def tokens(text):
-    """The words of `text` as MainDialog::CorrectSpanText finds them."""
+    """The words of `text` as spelling::Words finds them."""
     out, current = [], []
     for c in text:
         if c in SEPARATORS:

@@ -98,7 +98,7 @@ class Corrector:
         self.cache = {}
         self.accepted = {}
         self.runs = 0
-        # MainDialog::kMaxLexiconLookupsPerWord: a word that used this many may be cut short.
+        # spelling::kMaxLexiconLookupsPerWord: a word that used this many may be cut short.
         self.budget = int(harness.batch(["BUDGET"])[0])
 
     def _run(self, entries, words):

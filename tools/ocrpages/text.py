@@ -1,4 +1,5 @@
-"""Basque text from Debian's gettext catalogs, and the pages it is cut into.
+"""Basque text from Debian's gettext catalogs, and the pages it is cut into; and a few
+paragraphs written for the engine's benchmarks (SAMPLE_PARAGRAPHS).
 
 Only translations that read as plain prose are kept: no format directives, markup,
 accelerators, underscores, paths or addresses, and not left in English. bench/pages is cut
@@ -24,6 +25,30 @@ HALVES = [
                "shared-mime-info", "software-properties"]),
 ]
 QUALITY_TEXT = os.path.join(REPO, "bench", "data", "quality-text.tsv")
+
+# bench/engine_wer.py's pages and bench/engine's: everyday prose with ñ and ü.
+SAMPLE_PARAGRAPHS = [
+    "Euskal Herriko mendietan udazkena iristen denean, basoak kolorez betetzen dira. "
+    "Artzainek ardiak larreetatik jaisten dituzte, eta herrietako plazetan azoka handiak "
+    "egiten dira. Haurrek gaztainak biltzen dituzte bidean, eta zaharrek garai bateko "
+    "ipuinak kontatzen dituzte sutondoan. Iruñeko kaleetan jende asko ibiltzen da "
+    "larunbat goizetan, ogia eta gazta erosteko.",
+    "Liburutegi berria joan den astean ireki zuten udaletxearen ondoan. Bertan hamar mila "
+    "liburu baino gehiago daude, gehienak euskaraz idatziak. Andereñoak ikasleekin etorri "
+    "ziren lehen egunean, eta bakoitzak liburu bat aukeratu zuen etxera eramateko. "
+    "Liburuzainak esan zuenez, irakurzaletasuna txikitatik landu behar da, familian eta "
+    "eskolan.",
+    "Itsasoa lasai zegoen goiz hartan, eta arrantzaleak portutik atera ziren eguzkia "
+    "atera baino lehen. Txalupa txikietan hegaluzea eta antxoa harrapatzen zituzten, "
+    "amonek eta aitonek urte luzez egin zuten bezala. Arratsaldean, kaian saltzen zuten "
+    "arraina, eta tabernetan abestiak entzuten ziren gauera arte. Güeñesko lagunak ere "
+    "hurbildu ziren jaira.",
+    "Hizkuntza bat bizirik mantentzeko, ezinbestekoa da eguneroko bizitzan erabiltzea. "
+    "Ez da nahikoa eskolan ikastea; lagunekin, lanean eta kalean hitz egin behar da. "
+    "Azken urteotan, euskarazko telebista, irratia eta egunkariak asko zabaldu dira, eta "
+    "gazteek sare sozialetan ere euskaraz idazten dute. Hala ere, bide luzea dago "
+    "oraindik egiteko.",
+]
 
 # ImageMagick refuses a caption whose unwrapped text is too wide: a page is several captions.
 WORDS_PER_PARAGRAPH = 45

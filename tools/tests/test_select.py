@@ -1,14 +1,15 @@
 """The selection that makes the shipped substitution table, through the real harness, on a
 tiny lexicon and a few pages.
 
-Needs CORRECTION_HARNESS: the path of a built bench/correction_harness.
+Needs CORRECTION_HARNESS: the path of a built bench/correction_harness, and the facts of its
+build (ZALDORIN_BUILD, see ocrpages/facts.py).
 """
 import io
 import os
 import tempfile
 import unittest
 
-from ocrpages import substitutions as s
+from ocrpages import facts, substitutions as s
 from ocrpages.harness import Harness
 
 LEXICON = ["eta", "ez", "edo", "etxe", "letra", "lehen", "luke", "larri", "da", "bada", "gara",
@@ -41,9 +42,9 @@ class Select(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory()
         cls.tessdata = os.path.join(cls.folder.name, "tessdata")
         os.mkdir(cls.tessdata)
-        with open(os.path.join(cls.tessdata, "eus.OCR.aff"), "w") as f:
+        with open(os.path.join(cls.tessdata, facts.get("affix_file")), "w") as f:
             f.write("SET UTF-8\n")
-        with open(os.path.join(cls.tessdata, "eus.OCR.dic"), "w") as f:
+        with open(os.path.join(cls.tessdata, facts.get("dictionary_file")), "w") as f:
             f.write("%d\n" % len(LEXICON) + "".join(w + "\n" for w in LEXICON))
 
     @classmethod
