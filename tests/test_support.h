@@ -73,9 +73,9 @@ inline std::vector<std::string> BrowserCalls(size_t expected = 1) {
     return calls;
 }
 
-// How long a launch that should not have happened gets to reach the log. A launch lands
-// within a few hundred milliseconds here, also sanitized and with both cores busy.
-constexpr std::chrono::milliseconds kNoBrowserWait(3000);
+// How long a launch that should not have happened gets to reach the log. A launch lands some
+// milliseconds after the call, a few tens sanitized: this is far above both.
+constexpr std::chrono::milliseconds kNoBrowserWait(2000);
 
 // That no browser was asked to open anything, once a launch has had kNoBrowserWait to land.
 inline testing::AssertionResult NoBrowserCalls() {
