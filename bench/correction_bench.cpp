@@ -19,17 +19,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <hunspell.hxx>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "plain_search.h"
 #include "spelling.h"
+#include "test_files.h"
 
 namespace {
 
@@ -41,14 +40,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-bool ReadFile(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return in.good() || in.eof();
 }
 
 struct Options {
@@ -265,14 +256,14 @@ bool Run(const Options& options, const char* page, const char* table, const char
     const char* prefix = getenv("TESSDATA_PREFIX");
     const std::string data = std::string(prefix != nullptr ? prefix : "") + "/tessdata/";
     const std::string aff = data + spelling::kAffixFile, dic = data + spelling::kDictionaryFile;
-    if (prefix == nullptr || !std::ifstream(aff) || !std::ifstream(dic)) {
+    if (prefix == nullptr || !zaldorin_test::Exists(aff) || !zaldorin_test::Exists(dic)) {
         fprintf(stderr, "correction_bench: no spelling data under $TESSDATA_PREFIX/tessdata\n");
         return false;
     }
     Speller speller;
     speller.hunspell = spelling::LoadLexicon(aff, dic, "");
     std::string text;
-    if (!ReadFile(page, text)) {
+    if (!zaldorin_test::ReadFile(page, &text)) {
         fprintf(stderr, "correction_bench: cannot read %s\n", page);
         return false;
     }

@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <hunspell.hxx>
 #include <iostream>
 #include <string>
@@ -31,6 +30,7 @@
 
 #include "hocr_page.h"
 #include "spelling.h"
+#include "test_files.h"
 
 namespace {
 
@@ -40,19 +40,14 @@ long long MicrosecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+using zaldorin_test::Exists;
 
 // The engine's output cut into lines and saved with the correction the dialog uses.
 bool SavePage(const std::string& in, const std::string& out, const spelling::Table& reps,
               const spelling::Lexicon& lexicon) {
-    std::ifstream file(in, std::ios::binary);
-    if (!file) return false;
-    hocr_page::LineSplitter splitter;
-    std::vector<std::string> lines;
-    char chunk[8192];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-        splitter.Feed(chunk, static_cast<size_t>(file.gcount()), lines);
-    splitter.Finish(lines);
+    std::string bytes;
+    if (!zaldorin_test::ReadFile(in, &bytes)) return false;
+    std::vector<std::string> lines = zaldorin_test::EngineLines(bytes);
     const hocr_page::SaveResult result = hocr_page::SaveToOutputFile(
         lines, out,
         [&](const std::string& text) { return spelling::CorrectText(text, reps, lexicon); });

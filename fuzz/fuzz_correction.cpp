@@ -21,8 +21,9 @@ const std::unordered_set<std::string> kWords = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!spelling::LoadMutationFile(ZALDORIN_SOURCE_DIR "/data/tessdata/eus.aldaketak.dic",
-                                    productTable))
+    if (!spelling::LoadMutationFile(
+            std::string(ZALDORIN_SOURCE_DIR "/data/tessdata/") + spelling::kTableFile,
+            productTable))
         fuzz::Fault("the product's table did not load");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common.h"
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string folder;
     if (!ocroscript::FindModelFolder(ocroscript::ModelLanguage("eus"), &folder))
         fuzz::Fault("no model for eus: install tesseract-ocr-script-latn");
-    image = fuzz::TempDir() + "/orria";
-    output = fuzz::TempDir() + "/orria.html";
+    const std::string& dir = zaldorin_test::Root();
+    fuzz::Check(!dir.empty(), "cannot make a temporary folder");
+    image = dir + "/orria";
+    output = dir + "/orria.html";
     return 0;
 }
 
@@ -42,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pixReadHeaderMem(data, size, &format, &width, &height, &bps, &spp, &colormap) != 0)
         return 0;
     if (width <= 0 || height <= 0 || long(width) * height > kMaxPixels) return 0;
-    fuzz::Check(fuzz::WriteBytes(image, data, size), "cannot write the image file");
+    fuzz::Check(zaldorin_test::WriteFile(
+                    image, std::string_view(reinterpret_cast<const char*>(data), size)),
+                "cannot write the image file");
 
     ocroscript::Page page;
     std::string error;
@@ -62,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the dialog does with the engine's output: it must parse with every span placed.
     const std::string hocr = ocroscript::FormatHocr(page);
-    std::vector<std::string> lines;
-    hocr_page::LineSplitter splitter;
-    splitter.Feed(hocr.data(), hocr.size(), lines);
-    splitter.Finish(lines);
+    std::vector<std::string> lines = zaldorin_test::EngineLines(hocr);
     const hocr_page::SaveResult saved = hocr_page::SaveToOutputFile(lines, output, nullptr);
     fuzz::Check(saved.parse == hocr_page::Parse::kPlaced, "the engine's page did not parse");
     fuzz::Check(saved.write == hocr_page::Write::kWritten, "the engine's page was not written");

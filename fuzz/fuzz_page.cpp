@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -22,7 +23,9 @@ std::unordered_set<std::string> words;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     xmlInitParser();
-    output = fuzz::TempDir() + "/orria.html";
+    const std::string& dir = zaldorin_test::Root();
+    fuzz::Check(!dir.empty(), "cannot make a temporary folder");
+    output = dir + "/orria.html";
     // Typical recognition errors and the words they come from.
     table = {{"rn", "m"}, {"I", "l"}, {"c", "e"}, {"0", "o"}, {"ii", "ü"}, {"&", "eta"}};
     words = {"etxea", "mendia", "gizona", "eta", "hitza", "berria", "lana"};
@@ -31,12 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Fed in two chunks, as the pipe delivers them, so a CR LF may fall across the cut.
-    std::vector<std::string> lines;
-    hocr_page::LineSplitter splitter;
-    const char* bytes = reinterpret_cast<const char*>(data);
-    splitter.Feed(bytes, size / 2, lines);
-    splitter.Feed(bytes + size / 2, size - size / 2, lines);
-    splitter.Finish(lines);
+    std::vector<std::string> lines = zaldorin_test::EngineLines(
+        std::string_view(reinterpret_cast<const char*>(data), size), size / 2);
     std::vector<std::string> again = lines;
     std::vector<std::string> repaired = lines;
     const std::string text = hocr_page::RepairHeader(repaired);
@@ -45,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(plain.write == hocr_page::Write::kWritten, "the page was not written");
     // A page that does not parse is kept as it came, repaired.
     if (plain.parse != hocr_page::Parse::kPlaced)
-        fuzz::Check(fuzz::ReadBytes(output) == text, "the unparsed page was not kept whole");
+        fuzz::Check(zaldorin_test::ReadFile(output) == text,
+                    "the unparsed page was not kept whole");
 
     const spelling::Lexicon lexicon = [](const std::string& word) { return words.count(word) > 0; };
     const hocr_page::SpanCorrector correct = [&](const std::string& span) {

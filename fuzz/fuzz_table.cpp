@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,16 @@ std::vector<std::pair<std::string, std::string>> Entries(const std::string& byte
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    path = fuzz::TempDir() + "/eus.aldaketak.dic";
+    const std::string& dir = zaldorin_test::Root();
+    fuzz::Check(!dir.empty(), "cannot make a temporary folder");
+    path = dir + "/" + spelling::kTableFile;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::Check(fuzz::WriteBytes(path, data, size), "cannot write the table file");
+    fuzz::Check(
+        zaldorin_test::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size)),
+        "cannot write the table file");
     spelling::Table reps;
     fuzz::Check(spelling::LoadMutationFile(path, reps), "the table file did not open");
 

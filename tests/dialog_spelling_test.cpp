@@ -133,10 +133,11 @@ TEST_F(SpellingDataTest, BrokenLexiconFilesDoNotCrash) {
     files.personal = "\x01\x02\n";
     const std::string base = MakeTempDir("broken");
     ASSERT_TRUE(MakeSpellingData(base, files));
-    ASSERT_TRUE(WriteFile(base + "/tessdata/eus.OCR.aff", "SET \xff\nPFX A Y 1\nPFX A 0\n"));
+    const std::string data = base + "/tessdata/";
+    ASSERT_TRUE(WriteFile(data + spelling::kAffixFile, "SET \xff\nPFX A Y 1\nPFX A 0\n"));
     // Present but unreadable: the personal dictionary is a folder.
-    unlink((base + "/tessdata/eus.pertsonala.dic").c_str());
-    ASSERT_EQ(mkdir((base + "/tessdata/eus.pertsonala.dic").c_str(), 0755), 0);
+    unlink((data + spelling::kPersonalFile).c_str());
+    ASSERT_EQ(mkdir((data + spelling::kPersonalFile).c_str(), 0755), 0);
     ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
     MainDialog dialog;
     Hunspell* lexicon = Access::Lexicon(dialog);
@@ -155,31 +156,41 @@ TEST_F(SpellingDataTest, BadDataFoldersNeitherCrashNorHang) {
     for (int i = 0; i < 1000000; ++i) {
         const std::string n = std::to_string(i);
         switch (i % 5) {
-            case 0: table += "a" + n + "\tb" + n + "\n"; break;
-            case 1: table += "c" + n + "\t\r\n"; break;  // empty pattern once the CR goes
-            case 2: table += std::string("\xff\xfe\t\xc3(", 5) + n + "\r\n"; break;
-            case 3: table += std::string("e\0", 2) + n + "\t" + std::string("\0f", 2) + "\n"; break;
-            case 4: table += "\t" + n + "\n"; break;
+            case 0:
+                table += "a" + n + "\tb" + n + "\n";
+                break;
+            case 1:
+                table += "c" + n + "\t\r\n";  // empty pattern once the CR goes
+                break;
+            case 2:
+                table += std::string("\xff\xfe\t\xc3(", 5) + n + "\r\n";
+                break;
+            case 3:
+                table += std::string("e\0", 2) + n + "\t" + std::string("\0f", 2) + "\n";
+                break;
+            case 4:
+                table += "\t" + n + "\n";
+                break;
         }
         personal += "hitzpertsonal" + n + "\n";
     }
     table += "eta\tcta\n";
     struct Case {
         const char* name;
-        const char* file;      // in tessdata
-        std::string content;   // "<folder>" makes it a folder
+        const char* file;     // in tessdata
+        std::string content;  // "<folder>" makes it a folder
         bool usable;
     } cases[] = {
-        {"HugeTable", "eus.aldaketak.dic", table, true},
-        {"EmptyAffixFile", "eus.OCR.aff", "", true},
-        {"BinaryAffixFile", "eus.OCR.aff", binary, true},
-        {"AffixFileIsAFolder", "eus.OCR.aff", "<folder>", false},
-        {"EmptyDictionary", "eus.OCR.dic", "", true},
-        {"BinaryDictionary", "eus.OCR.dic", binary, true},
-        {"DictionaryCountsTooMany", "eus.OCR.dic", "99999999999\netxea\n", true},
-        {"DictionaryIsAFolder", "eus.OCR.dic", "<folder>", false},
-        {"TableIsAFolder", "eus.aldaketak.dic", "<folder>", false},
-        {"HugePersonalDictionary", "eus.pertsonala.dic", "1000000\n" + personal, true},
+        {"HugeTable", spelling::kTableFile, table, true},
+        {"EmptyAffixFile", spelling::kAffixFile, "", true},
+        {"BinaryAffixFile", spelling::kAffixFile, binary, true},
+        {"AffixFileIsAFolder", spelling::kAffixFile, "<folder>", false},
+        {"EmptyDictionary", spelling::kDictionaryFile, "", true},
+        {"BinaryDictionary", spelling::kDictionaryFile, binary, true},
+        {"DictionaryCountsTooMany", spelling::kDictionaryFile, "99999999999\netxea\n", true},
+        {"DictionaryIsAFolder", spelling::kDictionaryFile, "<folder>", false},
+        {"TableIsAFolder", spelling::kTableFile, "<folder>", false},
+        {"HugePersonalDictionary", spelling::kPersonalFile, "1000000\n" + personal, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,9 +238,7 @@ TEST_F(SpellingDataTest, OcrButtonCorrectsThePageWhenAskedTo) {
     ForgetBrowserCalls();
     for (bool correcting : {false, true}) {
         Access::SpellingOption(*dialog).SetValue(correcting);
-        wxCommandEvent press(wxEVT_BUTTON, wxID_APPLY);
-        press.SetEventObject(dialog->FindWindow(wxID_APPLY));
-        dialog->GetEventHandler()->ProcessEvent(press);
+        Press(*dialog, wxID_APPLY);
         EXPECT_EQ(SpanTexts(ReadFile(output)),
                   std::vector<std::string>{correcting ? "eta beste" : "cta beste"});
     }

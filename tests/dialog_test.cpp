@@ -13,6 +13,7 @@
 
 #include "dialog_access.h"
 #include "hocr_header.h"
+#include "programs.h"
 #include "test_support.h"
 
 using namespace zaldorin_test;
@@ -52,17 +53,10 @@ class DialogTest : public testing::Test {
         ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
     }
 
-    void Press(int id) {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(dialog->FindWindow(id));
-        dialog->GetEventHandler()->ProcessEvent(event);
-    }
-
-    // The lines as the engine would deliver them.
+    // The lines as the engine would deliver them, held as the dialog holds them.
     static wxArrayString Lines(const std::string& text) {
-        wxMemoryInputStream stream(text.data(), text.size());
         wxArrayString lines;
-        MainDialog::ReadAllLines(stream, lines);
+        for (const std::string& line : EngineLines(text)) lines.Add(MainDialog::FromBytes(line));
         return lines;
     }
 
@@ -106,7 +100,7 @@ TEST_F(DialogTest, ControlsAreBuiltAsTheUserSeesThem) {
 
 // The build puts the help page next to the program, as the install does.
 TEST_F(DialogTest, HelpOpensTheLocalHelpPageInTheBrowser) {
-    Press(wxID_HELP);
+    Press(*dialog, wxID_HELP);
     auto calls = BrowserCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(log.records.empty());
@@ -119,7 +113,7 @@ TEST_F(DialogTest, HelpOpensTheLocalHelpPageInTheBrowser) {
     const std::string url = wxFileSystem::FileNameToURL(wxFileName(page)).ToStdString();
     EXPECT_TRUE(calls[0] == url || "file://" + calls[0] == url) << calls[0];
     EXPECT_EQ(url.compare(0, 7, "file://"), 0);
-    EXPECT_NE(ReadFile(page).find("eus.pertsonala.dic"), std::string::npos);
+    EXPECT_NE(ReadFile(page).find(spelling::kPersonalFile), std::string::npos);
 
     // A help page beside the spelling data comes first.
     ForgetBrowserCalls();
@@ -127,7 +121,7 @@ TEST_F(DialogTest, HelpOpensTheLocalHelpPageInTheBrowser) {
     ASSERT_EQ(mkdir((base + "/dokumentuak").c_str(), 0755), 0);
     ASSERT_TRUE(WriteFile(base + "/dokumentuak/ocr_laguntza.html", "<html/>"));
     ScopedEnv prefix("TESSDATA_PREFIX", base.c_str());
-    Press(wxID_HELP);
+    Press(*dialog, wxID_HELP);
     calls = BrowserCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].find(base + "/dokumentuak/ocr_laguntza.html"), std::string::npos)
@@ -136,7 +130,7 @@ TEST_F(DialogTest, HelpOpensTheLocalHelpPageInTheBrowser) {
 
 TEST_F(DialogTest, SuccessfulRunWritesThePageAndOpensIt) {
     FakeEngine(HocrPage(HocrLine("bbox 10 20 300 60", "Kaixo mundua")), "", 0);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     const std::string written = ReadFile(output);
     EXPECT_NE(written.find("style=\"position:absolute; left:10px; top:20px;\""), std::string::npos)
@@ -160,14 +154,14 @@ TEST_F(DialogTest, LargeOutputIsReadWhole) {
         noise += "abisua " + std::to_string(i) + "\n";
     }
     FakeEngine(HocrPage(body), noise, 0);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     const std::string written = ReadFile(output);
     EXPECT_EQ(Count(written, "style=\"position:absolute;"), 20000u);
     EXPECT_NE(written.find("left:19999px;"), std::string::npos);
 
     FakeEngine(body, noise, 1);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
     EXPECT_TRUE(log.At(wxLOG_Error)[0].EndsWith("abisua 19999\n"));
 }
@@ -177,7 +171,7 @@ TEST_F(DialogTest, ImagePathReachesTheEngineAsOneArgument) {
     ASSERT_TRUE(WriteFile(tricky, "x"));
     Access::ImagePath(*dialog).SetValue(wxString::FromUTF8(tricky));
     FakeEngine(HocrPage(""), "", 0);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     EXPECT_EQ(ReadFile(dir + "/engine.args"),
               "recognize\n--tesslanguage=eus\n--\n" + tricky + "\n");
 }
@@ -191,7 +185,7 @@ TEST_F(DialogTest, ImagePathThatLooksLikeAnOptionIsAnImage) {
     ASSERT_EQ(chdir(dir.c_str()), 0);
     ASSERT_TRUE(WriteFile("--help", "not an image"));
     Access::ImagePath(*dialog).SetValue("--help");
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     ASSERT_EQ(chdir(previous), 0);
     ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
     EXPECT_TRUE(log.At(wxLOG_Error)[0].Contains("ezin da irudia irakurri: --help"))
@@ -220,14 +214,14 @@ TEST_P(OutcomeTest, ReportsAndWritesNothing) {
     else if (*outcome.imagePath != '\0')
         Access::ImagePath(*dialog).SetValue(dir + "/" + outcome.imagePath);
     FakeEngine(outcome.out, outcome.err, outcome.code);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
 
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_EQ(log.records[0].first, outcome.level);
     EXPECT_EQ(log.records[0].second, wxString::FromUTF8(outcome.message));
     EXPECT_EQ(Exists(dir + "/engine.args"), outcome.engineRuns);
     EXPECT_FALSE(Exists(output));
-    EXPECT_TRUE(BrowserCalls(0).empty());
+    EXPECT_TRUE(NoBrowserCalls());
     EXPECT_EQ(Access::Progress(*dialog), nullptr);
 }
 
@@ -256,12 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DialogTest, ExistingOutputThatCannotBeWrittenIsNotOverwritten) {
     ASSERT_TRUE(WriteFile(output, "zaharra", 0444));
     // Root may write anything a mode forbids; an immutable file stops even root.
-    const bool immutable = access(output.c_str(), W_OK) == 0 &&
-                           system(("chattr +i '" + output + "' 2>/dev/null").c_str()) == 0;
+    const bool immutable =
+        access(output.c_str(), W_OK) == 0 && Execute({"chattr", "+i", output}).Succeeded();
     if (access(output.c_str(), W_OK) == 0) GTEST_SKIP() << "cannot make a file unwritable here";
     FakeEngine(kDocument, "", 0);
-    Press(wxID_APPLY);
-    if (immutable) (void)system(("chattr -i '" + output + "'").c_str());
+    Press(*dialog, wxID_APPLY);
+    if (immutable) Execute({"chattr", "-i", output});
 
     ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
     EXPECT_EQ(log.At(wxLOG_Error)[0], "Kontuz!\n" + output + " berridazteko baimenik ez duzu.");
@@ -272,14 +266,14 @@ TEST_F(DialogTest, ExistingOutputThatCannotBeWrittenIsNotOverwritten) {
 TEST_F(DialogTest, EngineThatCannotStartEndsInTheUnknownError) {
     {
         ScopedEnv path("PATH", (dir + "/hutsa").c_str());
-        Press(wxID_APPLY);
+        Press(*dialog, wxID_APPLY);
     }
 
     const auto errors = log.At(wxLOG_Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "OCR prozesua errore ezezagun batekin amaitu da.");
     EXPECT_FALSE(Exists(output));
-    EXPECT_TRUE(BrowserCalls(0).empty());
+    EXPECT_TRUE(NoBrowserCalls());
 }
 
 TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
@@ -290,7 +284,7 @@ TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
         Access::OutputPath(*dialog).SetValue(target);
         for (const std::string& page : {kDocument, std::string("ez da XML\n")}) {
             FakeEngine(page, "", 0);
-            Press(wxID_APPLY);
+            Press(*dialog, wxID_APPLY);
             const auto errors = log.At(wxLOG_Error);
             ASSERT_FALSE(errors.empty());
             EXPECT_TRUE(errors.back().StartsWith("Errorea!\n" + target)) << errors.back();
@@ -298,7 +292,7 @@ TEST_F(DialogTest, PageThatCannotBeWrittenIsReportedAndNotShown) {
     }
     wxArrayString lines = Lines(kDocument);
     EXPECT_FALSE(Access::Save(*dialog, lines));
-    EXPECT_TRUE(BrowserCalls(0).empty());
+    EXPECT_TRUE(NoBrowserCalls());
 }
 
 class FailedWriteTest : public DialogTest, public testing::WithParamInterface<Failure> {};
@@ -320,7 +314,7 @@ TEST_P(FailedWriteTest, KeepsThePreviousPageAndSaysSo) {
         SCOPED_TRACE(page);
         log.records.clear();
         FakeEngine(page, "", 0);
-        Press(wxID_APPLY);
+        Press(*dialog, wxID_APPLY);
         const auto errors = log.At(wxLOG_Error);
         ASSERT_FALSE(errors.empty());
         // A read-only file system already fails the check for an existing page.
@@ -337,7 +331,7 @@ TEST_P(FailedWriteTest, KeepsThePreviousPageAndSaysSo) {
         }
         EXPECT_EQ(Entries(target.folder), before);
     }
-    EXPECT_TRUE(BrowserCalls(0).empty());
+    EXPECT_TRUE(NoBrowserCalls());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedWriteTest,
@@ -436,7 +430,7 @@ TEST_F(DialogTest, EngineFaultsLoseNothing) {
     struct Fault {
         const char* name;
         std::string out, err;
-        const char* end;  // how the engine ends
+        const char* end;    // how the engine ends
         const char* error;  // what the user is told
     } faults[] = {
         {"killed mid-page", half, "", "kill -KILL $$",
@@ -445,7 +439,8 @@ TEST_F(DialogTest, EngineFaultsLoseNothing) {
          "OCR prozesua errorearekin amaitu da:\n\norria erdizka\n"},
         {"NUL and bytes that are not UTF-8 in its complaint", "",
          std::string("ezin\0da \xff\xc3( irakurri\n", 21), "exit 1",
-         "OCR prozesua errorearekin amaitu da:\n\nezin\xef\xbf\xbd" "da \xc3\xbf\xc3\x83( irakurri\n"},
+         "OCR prozesua errorearekin amaitu da:\n\nezin\xef\xbf\xbd"
+         "da \xc3\xbf\xc3\x83( irakurri\n"},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -456,13 +451,13 @@ TEST_F(DialogTest, EngineFaultsLoseNothing) {
         std::string script = ReadFile(FakeBin() + "/ocroscript");
         script.replace(script.rfind("exit 0"), 6, fault.end);
         ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
-        Press(wxID_APPLY);
+        Press(*dialog, wxID_APPLY);
         const auto errors = log.At(wxLOG_Error);
         ASSERT_EQ(errors.size(), 1u);
         // A line that is not UTF-8 is shown as Latin-1, a NUL as U+FFFD: all of it is seen.
         EXPECT_EQ(errors[0], wxString::FromUTF8(fault.error));
         EXPECT_EQ(ReadFile(output), "lehengo orria");
-        EXPECT_TRUE(BrowserCalls(0).empty());
+        EXPECT_TRUE(NoBrowserCalls());
         EXPECT_EQ(Access::Progress(*dialog), nullptr);
     }
 
@@ -472,7 +467,7 @@ TEST_F(DialogTest, EngineFaultsLoseNothing) {
     const std::string page =
         HocrPage(HocrLine("bbox 1 2 3 4", std::string("hi\0tza \xff\xfe \xc3(", 13)));
     FakeEngine(page, "", 0);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     EXPECT_NE(ReadFile(output).find(std::string("hi\0tza \xff\xfe \xc3(", 13)), std::string::npos);
     EXPECT_EQ(BrowserCalls().size(), 1u);
@@ -503,7 +498,7 @@ TEST_F(DialogTest, HugeOutputOnBothStreamsIsReadWhole) {
         std::to_string(kHugeLines / 2) + " " + std::to_string(kHugeLines) + "\ncat '" + dir +
         "/tail'\n";
     ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
     EXPECT_TRUE(log.records.empty());
     const std::string written = ReadFile(output);
     EXPECT_GT(written.size(), size_t(kHugeLines) * 85);
@@ -519,16 +514,16 @@ TEST_F(DialogTest, RealEngineRecognisesARenderedBasquePage) {
     const std::vector<std::string> lines = {"Gaur goizean liburutegira joan gara.",
                                             "Euskal Herriko mendiak oso ederrak dira.",
                                             "Ikasleek azterketa gainditu dute iaz."};
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\\n") + line;
     const std::string page = dir + "/euskara.png";
-    const std::string render =
-        "convert-im6.q16 -density 300 -units PixelsPerInch -background white -fill black "
-        "-font DejaVu-Sans -pointsize 14 label:'" +
-        text + "' -bordercolor white -border 150 -colorspace Gray '" + page + "'";
-    ASSERT_EQ(system(render.c_str()), 0) << render;
+    TextPage text;
+    text.font = "DejaVu-Sans";
+    text.pointsize = 14;
+    text.lines = lines;
+    text.after = {"-bordercolor", "white", "-border", "150", "-colorspace", "Gray"};
+    const ProgramOutcome render = Render(text, page);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
     Access::ImagePath(*dialog).SetValue(page);
-    Press(wxID_APPLY);
+    Press(*dialog, wxID_APPLY);
 
     EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);
     const std::string written = ReadFile(output);

@@ -1,15 +1,10 @@
 // Runs the built ocroscript on a page rendered at test time, as the dialog runs it.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <omp.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,23 +19,28 @@
 
 #include "hocr_header.h"
 #include "hocr_page.h"
-#include "page_image.h"
 #include "geometry.h"
 #include "hocr_writer.h"
 #include "page.h"
+#include "page_image.h"
 #include "pix_ptr.h"
 #include "preparation.h"
+#include "programs.h"
 #include "reading.h"
 #include "recognition.h"
-
-extern char** environ;
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zaldorin_test::EngineLines;
+using zaldorin_test::Execute;
+using zaldorin_test::ReadFile;
+using zaldorin_test::Render;
+using zaldorin_test::TextPage;
+using zaldorin_test::WriteFile;
+using Outcome = zaldorin_test::ProgramOutcome;
 
-const char kConvert[] = "/usr/bin/convert-im6.q16";
-const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kWidth = 1600;
 constexpr int kHeight = 420;
 // Only the last line has descenders: all four are set at one size all the same.
@@ -53,80 +51,22 @@ const std::vector<std::string> kLines = {
     "Goizean jaiki eta ogia erosi genuen plazan",
 };
 
-struct Outcome {
-    bool exited = false;  // false when killed by a signal or never started
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+// TESSDATA_PREFIX left out of the engine's environment, whatever the suite's holds.
+const std::vector<zaldorin_test::EnvSetting> kNoPrefix = {{"TESSDATA_PREFIX", nullptr}};
 
-// Runs `args` with no shell, TESSDATA_PREFIX set to `tessdata_prefix` or unset when null.
-Outcome Execute(const std::vector<std::string>& args, const char* tessdata_prefix = nullptr) {
-    Outcome outcome;
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "TESSDATA_PREFIX=", 16) != 0) env.emplace_back(*e);
-    }
-    if (tessdata_prefix != nullptr)
-        env.push_back(std::string("TESSDATA_PREFIX=") + tessdata_prefix);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0) return outcome;
-    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-        close(out_pipe[0]);
-        close(out_pipe[1]);
-        return outcome;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-
-    // Both streams at once, so a full stderr pipe cannot stall the child.
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    int open_count = 2;
-    while (spawned == 0 && open_count > 0 && poll(fds, 2, -1) > 0) {
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[65536];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
-            } else {
-                fds[i].fd = -1;
-                --open_count;
-            }
-        }
-    }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid) return outcome;
-    outcome.exited = WIFEXITED(status);
-    outcome.code = outcome.exited ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
+// TESSDATA_PREFIX set to `tessdata_prefix`, or unset when null.
 Outcome Recognize(const std::string& image, const char* tessdata_prefix = nullptr) {
-    return Execute({OCROSCRIPT_PATH, "recognize", "--tesslanguage=eus", image}, tessdata_prefix);
+    return Execute({OCROSCRIPT_PATH, "recognize", "--tesslanguage=eus", image},
+                   {{"TESSDATA_PREFIX", tessdata_prefix}});
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+// A page of kLines in DejaVu Sans at 12 pt: the resolution, then layout and format.
+TextPage LinesPage(int density, std::vector<std::string> after) {
+    TextPage page;
+    page.density = density;
+    page.lines = kLines;
+    page.after = std::move(after);
+    return page;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -176,7 +116,7 @@ void CollectSpans(xmlNode* node, ParsedPage* page) {
 
 // Repairs the header as the dialog does, then parses as XML.
 bool ParseHocr(const std::string& hocr, ParsedPage* page) {
-    std::vector<std::string> lines = SplitLines(hocr);
+    std::vector<std::string> lines = EngineLines(hocr);
     if (lines.size() < 4) return false;
     const std::string repaired = hocr_page::RepairHeader(lines);
     hocr_page::XmlDocPtr doc(xmlReadMemory(repaired.data(), static_cast<int>(repaired.size()),
@@ -365,30 +305,21 @@ TEST(EnlargeImageTest, GivesGrayOfTheScaledSizeAndKeepsInkInPlace) {
 class EngineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "ocroscript-testXXXXXX").string();
-        ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+        const std::string dir = zaldorin_test::MakeTempDir("engine");
+        ASSERT_FALSE(dir.empty());
         dir_ = new std::string(dir);
         image_ = new std::string(dir + "/orria.png");
-        std::string text;
-        for (const std::string& line : kLines) text += (text.empty() ? "" : "\\n") + line;
         // 12 pt at 300 dpi, centred on a page of fixed size.
-        Outcome render = Execute(
-            {kConvert, "-density",      "300",
-             "-units", "PixelsPerInch", "-background",
-             "white",  "-fill",         "black",
-             "-font",  kFont,           "-pointsize",
-             "12",     "label:" + text, "-gravity",
-             "center", "-extent",       std::to_string(kWidth) + "x" + std::to_string(kHeight),
-             "-alpha", "off",           "-colorspace",
-             "Gray",   "-depth",        "8",
-             *image_});
-        ASSERT_TRUE(render.exited && render.code == 0) << kConvert << ": " << render.err;
+        const Outcome render =
+            Render(LinesPage(300, {"-gravity", "center", "-extent",
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight), "-alpha",
+                                   "off", "-colorspace", "Gray", "-depth", "8"}),
+                   *image_);
+        ASSERT_TRUE(render.Succeeded()) << ZALDORIN_CONVERT << ": " << render.err;
         page_ = new Outcome(Recognize(*image_));
     }
 
     static void TearDownTestSuite() {
-        std::error_code ignored;
-        if (dir_ != nullptr) fs::remove_all(*dir_, ignored);
         delete dir_;
         delete image_;
         delete page_;
@@ -448,7 +379,7 @@ TEST_F(EngineTest, RecognisesEachTextLineAsOneSpan) {
     ASSERT_EQ(page_->code, 0) << page_->err;
     EXPECT_EQ(page_->err, "");
 
-    const std::vector<std::string> lines = SplitLines(page_->out);
+    const std::vector<std::string> lines = zaldorin_test::SplitLines(page_->out);
     ASSERT_GE(lines.size(), 4u);
     // The header the dialog's repair expects, line for line.
     EXPECT_EQ(page_->out.compare(0, strlen(ocroscript::kHocrHeader), ocroscript::kHocrHeader), 0)
@@ -532,14 +463,13 @@ TEST_F(EngineTest, SetsLinesAtTheirSizeAndTheSaveKeepsTheHead) {
     const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
     EXPECT_LE(*largest, *smallest * 1.05) << "lines without descenders come out smaller";
 
-    std::vector<std::string> lines = SplitLines(out);
+    std::vector<std::string> lines = EngineLines(out);
     const std::string path = *dir_ + "/orria.html";
     const hocr_page::SaveResult result =
         hocr_page::SaveToOutputFile(lines, path, [](const std::string& text) { return text; });
     ASSERT_EQ(result.parse, hocr_page::Parse::kPlaced);
     ASSERT_EQ(result.write, hocr_page::Write::kWritten);
-    std::ifstream file(path, std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(file)), {});
+    const std::string saved = ReadFile(path);
     const auto head = [](const std::string& page) {
         const size_t start = page.find("<style");
         const size_t end = page.find("</script>");
@@ -598,14 +528,15 @@ TEST_F(EngineTest, FindsModelsNextToTheProgram) {
     fs::permissions(bin + "/ocroscript", fs::perms::owner_all);
     fs::create_symlink(OCROSCRIPT_SYSTEM_TESSDATA "/eng.traineddata",
                        bin + "/tessdata/bertakoa.traineddata");
-    Outcome run = Execute({bin + "/ocroscript", "recognize", "--tesslanguage=bertakoa", *image_});
+    Outcome run =
+        Execute({bin + "/ocroscript", "recognize", "--tesslanguage=bertakoa", *image_}, kNoPrefix);
     ASSERT_TRUE(run.exited && run.code == 0) << run.err;
     ParsedPage parsed;
     ASSERT_TRUE(ParseHocr(run.out, &parsed));
     EXPECT_EQ(parsed.lines.size(), kLines.size());
 
     // Without the Basque model beside it, eus is read with the system's Latin model.
-    run = Execute({bin + "/ocroscript", "recognize", "--tesslanguage=eus", *image_});
+    run = Execute({bin + "/ocroscript", "recognize", "--tesslanguage=eus", *image_}, kNoPrefix);
     ASSERT_TRUE(run.exited && run.code == 0) << run.err;
     ParsedPage fallback;
     ASSERT_TRUE(ParseHocr(run.out, &fallback));
@@ -650,18 +581,14 @@ std::vector<Band> InkBands(Pix* image) {
 // A 75 dpi page read enlarged: every box must come back in the scan's own pixels, on its
 // line's ink, and the hOCR the engine prints on its defaults boxes the same ink.
 TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
-    std::string dir = (fs::temp_directory_path() / "ocroscript-smallXXXXXX").string();
-    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+    const std::string dir = zaldorin_test::MakeTempDir("small");
+    ASSERT_FALSE(dir.empty());
     const std::string image = dir + "/txikia.png";
-    std::string text;
-    for (const std::string& line : kLines) text += (text.empty() ? "" : "\\n") + line;
-    Outcome render = Execute(
-        {kConvert, "-density",      "75",           "-units", "PixelsPerInch", "-background",
-         "white",  "-fill",         "black",        "-font",  kFont,           "-pointsize",
-         "12",     "label:" + text, "-bordercolor", "white",  "-border",       "40x30",
-         "-alpha", "off",           "-colorspace",  "Gray",   "-depth",        "8",
-         image});
-    ASSERT_TRUE(render.exited && render.code == 0) << render.err;
+    const Outcome render =
+        Render(LinesPage(75, {"-bordercolor", "white", "-border", "40x30", "-alpha", "off",
+                              "-colorspace", "Gray", "-depth", "8"}),
+               image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
     PixHolder pix(pixRead(image.c_str()));
     ASSERT_TRUE(pix);
     const int width = static_cast<int>(pixGetWidth(pix.get()));
@@ -723,8 +650,6 @@ TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
         ASSERT_TRUE(ParseBbox(parsed.lines[i].title, box));
         expect_on_ink(box, i);
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }
 
 // Every EXIF orientation turns the stored pixels back to the page as it was seen.
@@ -758,8 +683,8 @@ TEST(PageImageTest, OrientationIsReadFromTheExifBlockOnly) {
     auto jpeg = [](const std::string& exif) {
         std::string app1 = "Exif" + std::string(2, '\0') + exif;
         const size_t length = app1.size() + 2;
-        return std::string("\xFF\xD8\xFF\xE0\x00\x04JF", 8) + "\xFF\xE1" +
-               char(length >> 8) + char(length & 0xFF) + app1 + "\xFF\xDA\x00\x02";
+        return std::string("\xFF\xD8\xFF\xE0\x00\x04JF", 8) + "\xFF\xE1" + char(length >> 8) +
+               char(length & 0xFF) + app1 + "\xFF\xDA\x00\x02";
     };
     // Big- and little-endian TIFF with one entry: tag 0x0112, SHORT, count 1, value 6.
     const std::string big("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 22);
@@ -838,31 +763,25 @@ TEST(PageImageTest, JpegQualityIsJudgedFromTheLuminanceTable) {
 TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {
     const std::string dir = *dir_;
     auto convert = [](const std::vector<std::string>& args) {
-        std::vector<std::string> command = {kConvert};
-        command.insert(command.end(), args.begin(), args.end());
-        const Outcome made = Execute(command);
-        return made.exited && made.code == 0;
+        return zaldorin_test::Convert(args).Succeeded();
     };
-    std::string text;
-    for (const std::string& line : kLines) text += (text.empty() ? "" : "\\n") + line;
-    ASSERT_TRUE(convert({"-density", "600", "-units", "PixelsPerInch", "-background", "white",
-                         "-fill", "black", "-font", kFont, "-pointsize", "12", "label:" + text,
-                         "-gravity", "center", "-extent", "4960x7016", "-alpha", "off",
-                         "-colorspace", "Gray", dir + "/a4-600dpi.png"}));
-    ASSERT_TRUE(convert({*image_, "-depth", "16", "-type", "TrueColor", "png48:" + dir +
-                         "/16bit.png"}));
+    ASSERT_TRUE(Render(LinesPage(600, {"-gravity", "center", "-extent", "4960x7016", "-alpha",
+                                       "off", "-colorspace", "Gray"}),
+                       dir + "/a4-600dpi.png")
+                    .Succeeded());
+    ASSERT_TRUE(
+        convert({*image_, "-depth", "16", "-type", "TrueColor", "png48:" + dir + "/16bit.png"}));
     ASSERT_TRUE(convert({*image_, "-colors", "16", dir + "/paletted.gif"}));
     // The text on the first page; the second is blank.
     ASSERT_TRUE(convert({*image_, "-size", "800x600", "xc:white", dir + "/two-pages.tif"}));
     ASSERT_TRUE(convert({*image_, "-colorspace", "CMYK", "-quality", "95", dir + "/cmyk.jpg"}));
     // Stored a quarter turn anticlockwise, with the EXIF tag that says to turn it back.
     ASSERT_TRUE(convert({*image_, "-rotate", "-90", "-quality", "95", dir + "/turned.jpg"}));
-    std::ifstream in(dir + "/turned.jpg", std::ios::binary);
-    const std::string turned((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 28);
-    std::ofstream(dir + "/exif.jpg", std::ios::binary)
-        << turned.substr(0, 2) << "\xFF\xE1" << char(0) << char(exif.size() + 2) << exif
-        << turned.substr(2);
+    const std::string turned = ReadFile(dir + "/turned.jpg");
+    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0",
+                           28);
+    ASSERT_TRUE(WriteFile(dir + "/exif.jpg", turned.substr(0, 2) + "\xFF\xE1" + char(0) +
+                                                 char(exif.size() + 2) + exif + turned.substr(2)));
     Pix* one = pixCreate(1, 1, 8);
     Pix* huge = pixCreate(20000, 20000, 1);
     ASSERT_TRUE(one != nullptr && huge != nullptr);
@@ -877,10 +796,14 @@ TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {
         bool reads;
         int width, height;  // of the page as seen
     } pages[] = {
-        {"a4-600dpi.png", true, 4960, 7016}, {"16bit.png", true, kWidth, kHeight},
-        {"paletted.gif", true, kWidth, kHeight}, {"two-pages.tif", true, kWidth, kHeight},
-        {"cmyk.jpg", true, kWidth, kHeight}, {"exif.jpg", true, kWidth, kHeight},
-        {"1x1.png", true, 1, 1}, {"20000x20000.png", false, 0, 0},
+        {"a4-600dpi.png", true, 4960, 7016},
+        {"16bit.png", true, kWidth, kHeight},
+        {"paletted.gif", true, kWidth, kHeight},
+        {"two-pages.tif", true, kWidth, kHeight},
+        {"cmyk.jpg", true, kWidth, kHeight},
+        {"exif.jpg", true, kWidth, kHeight},
+        {"1x1.png", true, 1, 1},
+        {"20000x20000.png", false, 0, 0},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.file);
@@ -896,8 +819,8 @@ TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {
         ASSERT_EQ(run.code, 0) << run.err;
         ParsedPage parsed;
         ASSERT_TRUE(ParseHocr(run.out, &parsed));
-        EXPECT_EQ(parsed.page_title, "bbox 0 0 " + std::to_string(page.width) + " " +
-                                         std::to_string(page.height));
+        EXPECT_EQ(parsed.page_title,
+                  "bbox 0 0 " + std::to_string(page.width) + " " + std::to_string(page.height));
         if (page.width == 1) {
             EXPECT_TRUE(parsed.lines.empty());
             continue;
@@ -916,7 +839,7 @@ TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {
 TEST_F(EngineTest, FailsWithOneLineOnStderr) {
     const std::string missing = *dir_ + "/ez dago.png";
     const std::string not_image = *dir_ + "/testua.png";
-    std::ofstream(not_image) << "Hau ez da irudi bat.\n";
+    ASSERT_TRUE(WriteFile(not_image, "Hau ez da irudi bat.\n"));
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -934,7 +857,7 @@ TEST_F(EngineTest, FailsWithOneLineOnStderr) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = {OCROSCRIPT_PATH};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Outcome run = Execute(args);
+        Outcome run = Execute(args, kNoPrefix);
         EXPECT_TRUE(run.exited);
         EXPECT_NE(run.code, 0);
         EXPECT_EQ(run.out, "");

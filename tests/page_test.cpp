@@ -16,15 +16,6 @@ namespace {
 
 const std::string kHeader = ocroscript::kHocrHeader;
 
-// The lines as the engine delivers them.
-std::vector<std::string> Lines(const std::string& text) {
-    hocr_page::LineSplitter splitter;
-    std::vector<std::string> lines;
-    splitter.Feed(text.data(), text.size(), lines);
-    splitter.Finish(lines);
-    return lines;
-}
-
 class PageTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -36,7 +27,7 @@ class PageTest : public testing::Test {
     // Writes the page and returns the file's bytes.
     std::string Save(const std::string& text, hocr_page::SaveResult* result = nullptr,
                      const hocr_page::SpanCorrector& correct = nullptr) {
-        std::vector<std::string> lines = Lines(text);
+        std::vector<std::string> lines = EngineLines(text);
         const hocr_page::SaveResult saved = hocr_page::SaveToOutputFile(lines, output, correct);
         if (result != nullptr) *result = saved;
         return ReadFile(output);
@@ -177,7 +168,7 @@ TEST_F(PageTest, FailedWritesAreReportedOnBothPaths) {
         for (const std::string& page :
              {HocrPage(HocrLine("bbox 1 2 3 4", "a")), std::string("ez da XML\n")}) {
             SCOPED_TRACE(target.first + " " + page);
-            std::vector<std::string> lines = Lines(page);
+            std::vector<std::string> lines = EngineLines(page);
             const hocr_page::SaveResult result =
                 hocr_page::SaveToOutputFile(lines, target.first, nullptr);
             EXPECT_EQ(result.write, target.second);
@@ -233,7 +224,7 @@ TEST_P(FailedWriteTest, KeepsTheOldFileByteForByte) {
     for (const std::string& page :
          {HocrPage(HocrLine("bbox 1 2 3 4", "berria")), std::string("ez da XML\n")}) {
         SCOPED_TRACE(page);
-        std::vector<std::string> lines = Lines(page);
+        std::vector<std::string> lines = EngineLines(page);
         const hocr_page::SaveResult result =
             hocr_page::SaveToOutputFile(lines, target.path, nullptr);
         EXPECT_EQ(result.write, GetParam().write);
@@ -247,13 +238,11 @@ TEST_P(FailedWriteTest, KeepsTheOldFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedWriteTest,
-    testing::Values(FailedWrite{"FullDisk", Failure::kFullDisk, hocr_page::Write::kIncomplete},
-                    FailedWrite{"ReadOnlyFolder", Failure::kReadOnlyFolder,
-                                hocr_page::Write::kCannotCreate},
-                    FailedWrite{"PathIsAFolder", Failure::kPathIsFolder,
-                                hocr_page::Write::kCannotCreate},
-                    FailedWrite{"MissingFolder", Failure::kMissingFolder,
-                                hocr_page::Write::kCannotCreate}),
+    testing::Values(
+        FailedWrite{"FullDisk", Failure::kFullDisk, hocr_page::Write::kIncomplete},
+        FailedWrite{"ReadOnlyFolder", Failure::kReadOnlyFolder, hocr_page::Write::kCannotCreate},
+        FailedWrite{"PathIsAFolder", Failure::kPathIsFolder, hocr_page::Write::kCannotCreate},
+        FailedWrite{"MissingFolder", Failure::kMissingFolder, hocr_page::Write::kCannotCreate}),
     [](const testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 
 // Corrected pages, through the whole save path, with the corrector the dialog builds.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog_access.h"
+#include "programs.h"
 #include "test_support.h"
 
 using namespace zaldorin_test;
@@ -34,16 +35,18 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
     const std::string dir = MakeTempDir("realpage");
     ASSERT_FALSE(dir.empty());
     const std::string image = dir + "/orria.jpg";
-    const std::string render =
-        std::string(
-            "convert-im6.q16 -density 100 -units PixelsPerInch -size 700x -background "
-            "white -fill black -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
-            "-pointsize 11 'caption:") +
-        kText +
-        "' -bordercolor white -border 0x8 -append -border 35 -seed 7 -blur 0x1.0 -attenuate 0.8 "
-        "+noise Gaussian -alpha off -colorspace Gray -depth 8 -quality 15 '" +
-        image + "'";
-    ASSERT_EQ(system(render.c_str()), 0) << render;
+    TextPage page;
+    page.density = 100;
+    page.settings = {"-size", "700x"};
+    page.pointsize = 11;
+    page.kind = "caption";
+    page.lines = {kText};
+    page.after = {"-bordercolor", "white",  "-border",  "0x8",      "-append", "-border",
+                  "35",           "-seed",  "7",        "-blur",    "0x1.0",   "-attenuate",
+                  "0.8",          "+noise", "Gaussian", "-alpha",   "off",     "-colorspace",
+                  "Gray",         "-depth", "8",        "-quality", "15"};
+    const ProgramOutcome render = Render(page, image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
 
     std::vector<std::string> raw, corrected;
     {
@@ -58,9 +61,7 @@ TEST(RealPageTest, ShippedTableFixesTheEngineErrorAndKeepsEveryRightWord) {
             const std::string output = dir + (correcting ? "/zuzendua.html" : "/gordina.html");
             DialogTestAccess::OutputPath(dialog).SetValue(output);
             DialogTestAccess::SpellingOption(dialog).SetValue(correcting);
-            wxCommandEvent press(wxEVT_BUTTON, wxID_APPLY);
-            press.SetEventObject(dialog.FindWindow(wxID_APPLY));
-            dialog.GetEventHandler()->ProcessEvent(press);
+            Press(dialog, wxID_APPLY);
             (correcting ? corrected : raw) = LineWords(ReadFile(output));
         }
         EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);

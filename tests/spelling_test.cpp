@@ -103,16 +103,16 @@ std::string Unescaped(const std::string& text) {
 // The cases are shared with the Python tools' own check (tools/tests), so that both sides
 // split a line into the same words.
 TEST(WordSplitting, FollowsTheSharedCases) {
-    std::istringstream cases(ReadFile(ZALDORIN_SOURCE_DIR "/tests/data/word-splitting.txt"));
     size_t count = 0;
-    for (std::string line; std::getline(cases, line);) {
+    for (const std::string& line :
+         SplitLines(ReadFile(ZALDORIN_SOURCE_DIR "/tests/data/word-splitting.txt"))) {
         if (line.empty() || line[0] == '#') continue;
         const size_t tab = line.find('\t');
         ASSERT_NE(tab, std::string::npos) << line;
         const std::string text = Unescaped(line.substr(0, tab));
         std::vector<std::string> expected;
-        std::istringstream words(line.substr(tab + 1));
-        for (std::string word; std::getline(words, word, ' ');) expected.push_back(Unescaped(word));
+        for (const std::string& word : SplitLines(line.substr(tab + 1), ' '))
+            expected.push_back(Unescaped(word));
         EXPECT_EQ(spelling::Words(text), expected) << line;
         // Separators and words alternate and cover the text exactly.
         std::string joined;

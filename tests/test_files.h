@@ -1,49 +1,106 @@
-// File and environment helpers shared by every suite, the console ones included: a private
-// temporary root, small file helpers, the spelling data of one test, and scoped variables.
+// File and environment helpers shared by every suite, the console ones included, the fuzz
+// targets and the benchmarks: a private temporary root, small file helpers, lines of text, the
+// spelling data of one test, and scoped variables.
 #ifndef ZALDORIN_TEST_FILES_H
 #define ZALDORIN_TEST_FILES_H
 
-#include <libxml/parser.h>
 #include <dirent.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hocr_header.h"
+#include "hocr_page.h"
+#include "spelling.h"
 
 namespace zaldorin_test {
 
-// A folder of this test run's own, made when first asked for.
+// A folder of this run's own, made when first asked for and removed when the program exits
+// normally; a crash leaves it for a look. Empty when it cannot be made.
 inline const std::string& Root() {
-    static const std::string root = [] {
-        std::string path = "/tmp/zaldorin-testXXXXXX";
-        return mkdtemp(&path[0]) != nullptr ? path : std::string();
+    // Never destroyed: the removal at exit runs after the statics are gone.
+    static const std::string* const root = [] {
+        auto* path = new std::string("/tmp/zaldorin-testXXXXXX");
+        if (mkdtemp(&(*path)[0]) == nullptr) {
+            path->clear();
+        } else {
+            atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(Root(), ignored);
+            });
+        }
+        return path;
     }();
-    return root;
+    return *root;
 }
 
-inline bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+inline std::string MakeTempDir(const std::string& name) {
+    if (Root().empty()) return std::string();
+    std::string path = Root() + "/" + name + "XXXXXX";
+    return mkdtemp(&path[0]) != nullptr ? path : std::string();
+}
+
+inline bool WriteFile(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return out.good() && chmod(path.c_str(), mode) == 0;
 }
 
-inline std::string ReadFile(const std::string& path) {
+// The file's bytes; false when it cannot be opened or read.
+inline bool ReadFile(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::ostringstream read;
+    read << in.rdbuf();
+    *bytes = read.str();
+    return in.is_open() && !in.bad();
+}
+
+// The file's bytes, empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    ReadFile(path, &bytes);
+    return bytes;
+}
+
+inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The pieces of `text` that `end` ends, as std::getline gives them: a last piece without its
+// end counts, nothing follows a final end.
+inline std::vector<std::string> SplitLines(std::string_view text, char end = '\n') {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t at = std::min(text.find(end), text.size());
+        lines.emplace_back(text.substr(0, at));
+        text.remove_prefix(std::min(at + 1, text.size()));
+    }
+    return lines;
+}
+
+// The engine's output cut into lines exactly as the dialog cuts it, fed in two chunks at `cut`
+// so that a CR LF may fall across the chunks.
+inline std::vector<std::string> EngineLines(std::string_view bytes,
+                                            size_t cut = std::string::npos) {
+    cut = std::min(cut, bytes.size());
+    hocr_page::LineSplitter splitter;
+    std::vector<std::string> lines;
+    splitter.Feed(bytes.data(), cut, lines);
+    splitter.Feed(bytes.data() + cut, bytes.size() - cut, lines);
+    splitter.Finish(lines);
+    return lines;
 }
 
 inline size_t Count(const std::string& text, const std::string& part) {
@@ -51,13 +108,6 @@ inline size_t Count(const std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-inline std::string MakeTempDir(const std::string& name) {
-    std::string path = Root() + "/" + name + "XXXXXX";
-    return mkdtemp(&path[0]) != nullptr ? path : std::string();
 }
 
 // The names in a folder, sorted, without "." and "..".
@@ -78,9 +128,9 @@ inline std::vector<std::string> Entries(const std::string& dir) {
 class ScopedTmpfs {
   public:
     explicit ScopedTmpfs(const std::string& dir) : dir(dir) {
-        mounted = (mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) &&
-                  mount("zaldorin-test", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                        "size=256k") == 0;
+        mounted =
+            (mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) &&
+            mount("zaldorin-test", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
     }
     ~ScopedTmpfs() {
         if (mounted) umount2(dir.c_str(), MNT_DETACH);
@@ -171,11 +221,11 @@ inline bool MakeSpellingData(const std::string& base, const SpellingFiles& files
         for (char c : words) count += c == '\n';
         return std::to_string(count) + "\n" + words;
     };
-    return (!files.aff || WriteFile(data + "eus.OCR.aff", "SET UTF-8\n")) &&
-           (!files.dic || WriteFile(data + "eus.OCR.dic", dictionary(files.words))) &&
-           (!files.mut || WriteFile(data + "eus.aldaketak.dic", files.table)) &&
+    return (!files.aff || WriteFile(data + spelling::kAffixFile, "SET UTF-8\n")) &&
+           (!files.dic || WriteFile(data + spelling::kDictionaryFile, dictionary(files.words))) &&
+           (!files.mut || WriteFile(data + spelling::kTableFile, files.table)) &&
            (files.personal.empty() ||
-            WriteFile(data + "eus.pertsonala.dic", dictionary(files.personal)));
+            WriteFile(data + spelling::kPersonalFile, dictionary(files.personal)));
 }
 
 // Sets an environment variable for one scope; unset when `value` is null.

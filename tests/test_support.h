@@ -1,10 +1,13 @@
-// Shared fixtures of the dialog tests: a private home for the browser fakes and a log target
-// that keeps messages instead of showing them.
+// Shared fixtures of the dialog tests: a private home for the browser fakes, a log target
+// that keeps messages instead of showing them, and pressing a button.
 #ifndef ZALDORIN_TEST_SUPPORT_H
 #define ZALDORIN_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+#include <wx/event.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <thread>
@@ -62,14 +65,30 @@ inline bool SetUpEnvironment() {
 inline std::vector<std::string> BrowserCalls(size_t expected = 1) {
     std::vector<std::string> calls;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        calls.clear();
-        std::istringstream log(ReadFile(BrowserLog()));
-        for (std::string line; std::getline(log, line);) calls.push_back(line);
+        calls = SplitLines(ReadFile(BrowserLog()));
         if (calls.size() >= expected) break;
         wxYield();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return calls;
+}
+
+// How long a launch that should not have happened gets to reach the log. A launch lands some
+// milliseconds after the call, a few tens sanitized: this is far above both.
+constexpr std::chrono::milliseconds kNoBrowserWait(2000);
+
+// That no browser was asked to open anything, once a launch has had kNoBrowserWait to land.
+inline testing::AssertionResult NoBrowserCalls() {
+    const auto end = std::chrono::steady_clock::now() + kNoBrowserWait;
+    std::vector<std::string> calls;
+    while (calls.empty() && std::chrono::steady_clock::now() < end) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        calls = SplitLines(ReadFile(BrowserLog()));
+    }
+    if (calls.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the browser was asked to open " << testing::PrintToString(calls);
 }
 
 inline void ForgetBrowserCalls() { unlink(BrowserLog().c_str()); }
@@ -97,6 +116,13 @@ class CapturedLog : public wxLog {
   private:
     wxLog* previous;
 };
+
+// A click on the window's button `id`, handled before this returns.
+inline void Press(wxWindow& window, int id) {
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(window.FindWindow(id));
+    window.GetEventHandler()->ProcessEvent(event);
+}
 
 }  // namespace zaldorin_test
 
