@@ -4,7 +4,7 @@
 //
 //   bash bench/correction.sh [BUILD_DIR]        (default build; builds and runs this)
 //
-// or directly, with DIR/tessdata holding the Basque eus.OCR.aff and eus.OCR.dic (the tables
+// or directly, with DIR/tessdata holding the Basque lexicon as the build makes it (the tables
 // are loaded in turn):
 //
 //   TESSDATA_PREFIX=DIR correction_bench [--cutoff S] [--runs N] PAGE TABLE STRESS_TABLE

@@ -3,8 +3,8 @@
 //
 //   TESSDATA_PREFIX=DIR correction_harness < commands
 //
-// DIR/tessdata holds eus.OCR.aff, eus.OCR.dic and eus.aldaketak.dic (and, if present,
-// eus.pertsonala.dic), as the dialog reads them.
+// DIR/tessdata holds the spelling data as the build makes it (the lexicon, the table and, if
+// present, the personal dictionary), and the dialog reads it.
 // Standard input, a command a line:
 //   TABLE path   replace the substitution table with the file's
 //   WORD word    a token as the engine wrote it

@@ -39,20 +39,18 @@ def tessdata():
 
 def tesseract(image, model):
     """The tesseract program's text with the model, on one thread."""
-    env = dict(os.environ, OMP_THREAD_LIMIT="1")
-    out = subprocess.run(["tesseract", image, "-", "-l", model, "--oem", "1",
-                          "--tessdata-dir", tessdata()],
-                         env=env, capture_output=True, text=True, check=True)
-    return out.stdout
+    command, env = baseline(image, model=model, hocr=False)
+    return subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
 
 
-def baseline(image, one_thread=True):
+def baseline(image, one_thread=True, model=None, hocr=True):
     """The command and environment of the baseline, `OMP_THREAD_LIMIT=1 tesseract IMAGE -
     --oem 1 -l Latin --tessdata-dir TESSDATA hocr`; without `one_thread`, the environment is
-    the caller's, OpenMP's threads and all."""
+    the caller's, OpenMP's threads and all. Another `model`, or plain text without `hocr`, for
+    comparing models."""
     env = dict(os.environ, OMP_THREAD_LIMIT="1") if one_thread else dict(os.environ)
-    return ["tesseract", image, "-", "--oem", "1", "-l", BASELINE_MODEL, "--tessdata-dir",
-            tessdata(), "hocr"], env
+    return ["tesseract", image, "-", "--oem", "1", "-l", model or BASELINE_MODEL,
+            "--tessdata-dir", tessdata()] + (["hocr"] if hocr else []), env
 
 
 def tesseract_hocr(image):
