@@ -261,7 +261,7 @@ bool Run(const Options& options, const char* page, const char* table, const char
         return false;
     }
     Speller speller;
-    speller.hunspell = spelling::LoadLexicon(aff, dic, "");
+    speller.hunspell = spelling::LoadLexicon(aff, dic, {});
     std::string text;
     if (!zaldorin_test::ReadFile(page, &text)) {
         fprintf(stderr, "correction_bench: cannot read %s\n", page);

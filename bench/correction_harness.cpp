@@ -63,8 +63,8 @@ bool Run() {
         fprintf(stderr, "correction_harness: no spelling data under $TESSDATA_PREFIX/tessdata\n");
         return false;
     }
-    const std::unique_ptr<Hunspell> hunspell =
-        spelling::LoadLexicon(aff, dic, Exists(per) ? per : std::string());
+    const std::unique_ptr<Hunspell> hunspell = spelling::LoadLexicon(
+        aff, dic, Exists(per) ? std::vector<std::string>{per} : std::vector<std::string>{});
     spelling::Table reps;
     spelling::LoadMutationFile(mut, reps);
     // Look-ups of the search alone: the first check of a word is not counted.

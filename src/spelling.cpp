@@ -16,9 +16,10 @@ const char kPersonalFile[] = ZALDORIN_PERSONAL_FILE;
 const char kTableFile[] = ZALDORIN_TABLE_FILE;
 
 std::unique_ptr<Hunspell> LoadLexicon(const std::string& aff, const std::string& dic,
-                                      const std::string& personal) {
+                                      const std::vector<std::string>& personal) {
     auto lexicon = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
-    if (!personal.empty()) lexicon->add_dic(personal.c_str());
+    // A dictionary that cannot be read adds nothing; the others still count.
+    for (const std::string& path : personal) lexicon->add_dic(path.c_str());
     return lexicon;
 }
 

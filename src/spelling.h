@@ -32,10 +32,10 @@ extern const char kTableFile[];
 // it was: the exhaustive search can take minutes on one word (bench/correction.sh).
 constexpr size_t kMaxLexiconLookupsPerWord = 20;
 
-// Hunspell on an affix file and a dictionary, with the personal dictionary added when
-// `personal` is not empty.
+// Hunspell on an affix file and a dictionary, with each personal dictionary added (in the
+// dictionary's format, read with its affix file).
 std::unique_ptr<Hunspell> LoadLexicon(const std::string& aff, const std::string& dic,
-                                      const std::string& personal);
+                                      const std::vector<std::string>& personal);
 
 // Adds the entries of a table file to `reps`: a line is the replacement, a tab, and the
 // pattern (later tabs included). Lines without a tab or with an empty pattern are skipped, a

@@ -34,6 +34,8 @@ namespace {
 
 const char kHelpFolder[] = "dokumentuak";
 const char kHelpFile[] = "ocr_laguntza.html";
+// The folder of the user's own data, under their data folder.
+const char kUserFolder[] = "zaldorin";
 #ifdef __WINDOWS__
 const char kEngine[] = "ocroscript.exe";
 #else
@@ -60,6 +62,28 @@ wxString DataBase() {
     if (const char* prefix = getenv("TESSDATA_PREFIX"))
         return wxString::FromUTF8(prefix);  // empty when it is not UTF-8
     return ProgramFolder();
+}
+
+// The user's own data folder: $XDG_DATA_HOME/zaldorin, by default ~/.local/share/zaldorin (a
+// relative XDG_DATA_HOME is ignored, as the XDG base directories say); %APPDATA%\zaldorin on
+// Windows. Written by the user, unlike the program's folder.
+wxString UserDataFolder() {
+#ifdef __WINDOWS__
+    wxFileName folder(wxStandardPaths::Get().GetUserConfigDir(), wxEmptyString);
+#else
+    wxString base;
+    if (!wxGetEnv("XDG_DATA_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxGetHomeDir() + "/.local/share";
+    wxFileName folder(base, wxEmptyString);
+#endif
+    folder.AppendDir(kUserFolder);
+    return folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
+// A personal dictionary Hunspell can read: a regular file (not a folder, nor a pipe that
+// would block the start) that is readable; anything else is passed over.
+bool UsableDictionary(const wxString& path) {
+    return wxFileName::FileExists(path) && wxFileName::IsFileReadable(path);
 }
 
 // The help page beside the data, else beside the program. Empty when there is none.
@@ -334,18 +358,22 @@ void MainDialog::InitSpellChecker() {
     const wxString dataPath = folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     const wxString aff = dataPath + spelling::kAffixFile;
     const wxString dic = dataPath + spelling::kDictionaryFile;
-    const wxString per = dataPath + spelling::kPersonalFile;
     const wxString mut = dataPath + spelling::kTableFile;
+    // The personal dictionary beside the data and the user's own, both when both are there.
+    const wxString personal[] = {dataPath + spelling::kPersonalFile,
+                                 UserDataFolder() + spelling::kPersonalFile};
 
     if (wxFileName::FileExists(aff) && wxFileName::FileExists(dic) && wxFileName::FileExists(mut)) {
         // Reading the Basque lexicon takes seconds: it is done while the user fills in the
         // dialog, and waited for only when a page is first corrected.
         const std::string affPath(wxFileName(aff).GetShortPath().fn_str());
         const std::string dicPath(wxFileName(dic).GetShortPath().fn_str());
-        std::string perPath;
-        if (wxFileName::FileExists(per)) perPath = wxFileName(per).GetShortPath().fn_str();
-        lexiconLoading = std::async(std::launch::async, [affPath, dicPath, perPath] {
-            return spelling::LoadLexicon(affPath, dicPath, perPath);
+        std::vector<std::string> perPaths;
+        for (const wxString& per : personal)
+            if (UsableDictionary(per))
+                perPaths.emplace_back(wxFileName(per).GetShortPath().fn_str());
+        lexiconLoading = std::async(std::launch::async, [affPath, dicPath, perPaths] {
+            return spelling::LoadLexicon(affPath, dicPath, perPaths);
         });
         spelling::LoadMutationFile(std::string(wxFileName(mut).GetShortPath().fn_str()), reps);
         return;

@@ -1,9 +1,14 @@
 // The dialog's spelling data at start-up: where it is looked for, what the option does without
 // it, and a corrected page through the OCR button.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <hunspell.hxx>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "dialog_access.h"
 #include "test_support.h"
@@ -249,3 +254,105 @@ TEST_F(SpellingDataTest, OcrButtonCorrectsThePageWhenAskedTo) {
 }
 
 }  // namespace
+
+// The user's own dictionary, in their data folder ($XDG_DATA_HOME/zaldorin), keeps its words as
+// the one beside the data does, and both count at once. One that cannot be read is passed over
+// without a word: correction goes on with the rest.
+TEST_F(SpellingDataTest, UsersOwnDictionaryKeepsItsWordsFromCorrection) {
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    const std::string folder = std::string(dataHome) + "/zaldorin";
+    const std::string userDictionary = folder + "/" + spelling::kPersonalFile;
+    std::string binary;
+    for (int i = 0; i < 65536; ++i) binary += char((i * 7919 + i / 256) & 0xFF);
+    struct Case {
+        const char* name;
+        const char* besideData;  // words of the dictionary beside the data; none when empty
+        std::string user;        // the user's file as written, or what stands in its place
+        const char* written;     // the corrected line
+    } cases[] = {
+        {"NeitherDictionary", "", "<none>", "eta etxea"},
+        {"UsersOwn", "", "1\nctxea\n", "eta ctxea"},
+        {"Both", "cta\n", "1\nctxea\n", "cta ctxea"},
+        {"UsersWithoutAnEndOrCount", "", "ctxea", "eta etxea"},
+        {"UsersIsAFolder", "cta\n", "<folder>", "cta etxea"},
+        {"UsersIsANamedPipe", "cta\n", "<pipe>", "cta etxea"},
+        {"UsersIsBinary", "cta\n", binary, "cta etxea"},
+        {"UsersCannotBeRead", "cta\n", "<unreadable>", "cta etxea"},
+    };
+    const std::string image = dir + "/orria.png", output = dir + "/orria.html";
+    ASSERT_TRUE(WriteFile(image, "not looked at by the fake engine"));
+    ASSERT_TRUE(WriteFile(dir + "/engine.out", HocrPage(HocrLine("bbox 1 2 3 4", "cta ctxea"))));
+    ASSERT_TRUE(
+        WriteFile(FakeBin() + "/ocroscript", "#!/bin/sh\ncat '" + dir + "/engine.out'\n", 0755));
+    size_t pages = 0;
+    std::error_code ignored;
+    ForgetBrowserCalls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.records.clear();
+        std::filesystem::remove_all(folder, ignored);
+        if (c.user == "<unreadable>" && geteuid() == 0) continue;  // root reads it anyway
+        if (c.user != "<none>") {
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
+        if (c.user == "<folder>") {
+            ASSERT_EQ(mkdir(userDictionary.c_str(), 0755), 0);
+        } else if (c.user == "<pipe>") {
+            ASSERT_EQ(mkfifo(userDictionary.c_str(), 0644), 0);
+        } else if (c.user == "<unreadable>") {
+            ASSERT_TRUE(WriteFile(userDictionary, "1\nctxea\n", 0));
+        } else if (c.user != "<none>") {
+            ASSERT_TRUE(WriteFile(userDictionary, c.user));
+        }
+        SpellingFiles files;
+        files.table = "eta\tcta\netxea\tctxea\n";
+        files.personal = c.besideData;
+        auto dialog = DialogWith(files);
+        Access::ImagePath(*dialog).SetValue(image);
+        Access::OutputPath(*dialog).SetValue(output);
+        Access::SpellingOption(*dialog).SetValue(true);
+        Press(*dialog, wxID_APPLY);
+        ++pages;
+        EXPECT_EQ(SpanTexts(ReadFile(output)), std::vector<std::string>{c.written});
+        EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);
+    }
+    std::filesystem::remove_all(folder, ignored);
+    EXPECT_EQ(BrowserCalls(pages).size(), pages);
+    ForgetBrowserCalls();
+    unlink((FakeBin() + "/ocroscript").c_str());
+}
+
+// The user's folder as the XDG base directories place it: XDG_DATA_HOME when it is an absolute
+// path, else ~/.local/share.
+TEST_F(SpellingDataTest, UsersFolderFollowsTheXdgRules) {
+    const std::string home = MakeTempDir("home"), elsewhere = MakeTempDir("datuak");
+    ASSERT_FALSE(home.empty() || elsewhere.empty());
+    const std::string standard = home + "/.local/share/zaldorin";
+    const struct {
+        const char* name;
+        const char* dataHome;
+        std::string folder;
+    } cases[] = {
+        {"Set", elsewhere.c_str(), elsewhere + "/zaldorin"},
+        {"Unset", nullptr, standard},
+        {"Empty", "", standard},
+        {"Relative", "datuak", standard},
+    };
+    std::error_code ignored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::create_directories(c.folder));
+        ASSERT_TRUE(WriteFile(c.folder + "/" + spelling::kPersonalFile, "1\nzaldorin\n"));
+        std::unique_ptr<MainDialog> dialog;
+        {
+            ScopedEnv homeVariable("HOME", home.c_str());
+            ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+            dialog = DialogWith(SpellingFiles{});
+        }
+        ASSERT_NE(Access::Lexicon(*dialog), nullptr);
+        EXPECT_TRUE(Access::Lexicon(*dialog)->spell(std::string("zaldorin")));
+        EXPECT_TRUE(log.records.empty());
+        std::filesystem::remove_all(c.folder, ignored);
+    }
+}

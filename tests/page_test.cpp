@@ -254,7 +254,7 @@ class CorrectedPageTest : public PageTest {
         EXPECT_TRUE(MakeSpellingData(base, files));
         const std::string data = base + "/tessdata/";
         std::unique_ptr<Hunspell> lexicon = spelling::LoadLexicon(
-            data + spelling::kAffixFile, data + spelling::kDictionaryFile, "");
+            data + spelling::kAffixFile, data + spelling::kDictionaryFile, {});
         spelling::Table reps;
         spelling::LoadMutationFile(data + spelling::kTableFile, reps);
         const spelling::Lexicon accepts = [&](const std::string& w) { return lexicon->spell(w); };

@@ -28,7 +28,7 @@ class SpellingTest : public testing::Test {
         ASSERT_TRUE(MakeSpellingData(base, files));
         const std::string data = base + "/tessdata/";
         hunspell = spelling::LoadLexicon(data + spelling::kAffixFile,
-                                         data + spelling::kDictionaryFile, "");
+                                         data + spelling::kDictionaryFile, {});
         reps.clear();
         spelling::LoadMutationFile(data + spelling::kTableFile, reps);
     }
