@@ -64,42 +64,31 @@ def tesseract_version():
     return (out.stdout + out.stderr).split("\n")[0]
 
 
-def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1, baseline=False):
-    """Every page of the half at every level, in `fonts` font families each: dicts with level,
-    name, truth, raw (the engine's text), hocr (path), font (file) and seconds (the engine's,
-    of the run that made the cache); with `baseline`, also tesseract (the tesseract program's
-    text) and tesseract_seconds."""
-    cache = os.path.join(build, "quality")
-    os.makedirs(cache, exist_ok=True)
-    bin_dir = os.path.join(build, "bin")
+def binary_hash(bin_dir):
+    """The engine binary's hash, part of the key of every cached reading."""
     with open(os.path.join(bin_dir, "ocroscript"), "rb") as f:
-        engine_hash = hashlib.sha1(f.read()).hexdigest()
-    version = tesseract_version() if baseline else None
-    work = []
-    for p, paragraphs in enumerate(text.page_texts(half, count)):
-        for l, level in enumerate(levels.LEVELS):
-            for f in range(fonts):
-                font = rendering.level_font(p, l, f)
-                key = repr((paragraphs, font, level, engine_hash))
-                key = hashlib.sha1(key.encode()).hexdigest()[:10]
-                name = "%s%02d-%s-%s-%s" % (half, p + 1, level[0], font[0], key)
-                page = {"level": level[0], "name": name, "truth": "\n".join(paragraphs),
-                        "hocr": os.path.join(cache, name + ".hocr"),
-                        "paragraphs": paragraphs, "font": font[1], "condition": level}
-                if baseline:
-                    key = repr((paragraphs, font, level, version))
-                    key = hashlib.sha1(key.encode()).hexdigest()[:10]
-                    page["tesseract_hocr"] = os.path.join(cache, "%s%02d-%s-%s-%s.tesseract" % (
-                        half, p + 1, level[0], font[0], key))
-                work.append(page)
+        return hashlib.sha1(f.read()).hexdigest()
+
+
+def key(*parts):
+    """A short hash of what a cached reading depends on."""
+    return hashlib.sha1(repr(parts).encode()).hexdigest()[:10]
+
+
+def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False):
+    """Reads each page (a dict with hocr, suffix, and with `baseline` tesseract_hocr: the cache
+    paths and the image's file suffix) with the engine, and with `baseline` the tesseract
+    program too, unless cached; draw(page, image) renders it. Adds raw and seconds (the
+    engine's text and time, of the run that made the cache), and tesseract and
+    tesseract_seconds."""
 
     def read(page, path, program, text_of):
         """Reads the page with program(image) into `path` unless cached; its seconds and
         text."""
         seconds_path = path + ".seconds"
         if not (os.path.exists(path) and os.path.exists(seconds_path)):
-            image = path + (".jpg" if page["condition"][4] else ".png")
-            rendering.render(page["paragraphs"], page["font"], page["condition"], image)
+            image = path + page["suffix"]
+            draw(page, image)
             start = time.monotonic()
             out = program(image)
             spent = time.monotonic() - start
@@ -124,4 +113,33 @@ def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1, baseline=F
         return page
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        return list(pool.map(run, work))
+        return list(pool.map(run, pages))
+
+
+def engine_pages(build, half, count, jobs=2, log=sys.stderr, fonts=1, baseline=False):
+    """Every page of the half at every level, in `fonts` font families each: dicts with level,
+    name, truth, raw (the engine's text), hocr (path), font (file) and seconds (the engine's,
+    of the run that made the cache); with `baseline`, also tesseract (the tesseract program's
+    text) and tesseract_seconds."""
+    cache = os.path.join(build, "quality")
+    os.makedirs(cache, exist_ok=True)
+    bin_dir = os.path.join(build, "bin")
+    engine_hash = binary_hash(bin_dir)
+    version = tesseract_version() if baseline else None
+    work = []
+    for p, paragraphs in enumerate(text.page_texts(half, count)):
+        for l, level in enumerate(levels.LEVELS):
+            for f in range(fonts):
+                font = rendering.level_font(p, l, f)
+                name = "%s%02d-%s-%s-%s" % (half, p + 1, level[0], font[0],
+                                            key(paragraphs, font, level, engine_hash))
+                page = {"level": level[0], "name": name, "truth": "\n".join(paragraphs),
+                        "hocr": os.path.join(cache, name + ".hocr"),
+                        "suffix": ".jpg" if level[4] else ".png",
+                        "paragraphs": paragraphs, "font": font[1], "condition": level}
+                if baseline:
+                    page["tesseract_hocr"] = os.path.join(cache, "%s%02d-%s-%s-%s.tesseract" % (
+                        half, p + 1, level[0], font[0], key(paragraphs, font, level, version)))
+                work.append(page)
+    return read_pages(work, bin_dir, lambda page, image: rendering.render(
+        page["paragraphs"], page["font"], page["condition"], image), jobs, log, baseline)

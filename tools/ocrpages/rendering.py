@@ -4,7 +4,9 @@ Also a command: python3 -m ocrpages.rendering (with tools/ on the path) renders 
 for the shell scripts; --help says how.
 """
 import argparse
+import os
 import subprocess
+import tempfile
 
 from . import facts
 
@@ -85,6 +87,36 @@ def reduced_copy(image, size, condition, path):
     subprocess.run([facts.get("convert"), image, "-resize", "%dx%d!" % size, "-density",
                     str(dpi), "-units", "PixelsPerInch"] + degraded(blur, noise, quality) +
                    [path], check=True)
+
+
+def render_drawn(paragraphs, font, cond, path):
+    """Writes the paragraphs as a drawn copy (ocrpages.draws.condition) to `path`: set at the
+    render resolution, ink and paper turned grey, the page turned and lit unevenly, reduced to
+    the copy's resolution when it was made finer, then blurred, noisy and compressed."""
+    with tempfile.TemporaryDirectory() as work:
+        page = os.path.join(work, "page.png")
+        setting = ("drawn", cond["render_dpi"], 0, 0, 0) + (
+            ("columns",) if cond["columns"] == 2 else ())
+        render(paragraphs, font, setting, page, pointsize=cond["pointsize"])
+        width, _ = image_size(page)
+        args = [facts.get("convert"), page, "+level", "%d%%,%d%%" % (cond["ink"], cond["paper"])]
+        if cond["skew"]:
+            args += ["-background", "gray(%d%%)" % cond["paper"], "-rotate", str(cond["skew"])]
+        if cond["light"] < 100:
+            args += ["(", "+clone", "-sparse-color", "Barycentric",
+                     "0,0 gray(%d%%) %d,0 white" % (cond["light"], width // 2), ")",
+                     "-compose", "Multiply", "-composite"]
+        if cond["render_dpi"] != cond["dpi"]:
+            args += ["-resize", "%.4f%%" % (100.0 * cond["dpi"] / cond["render_dpi"])]
+        args += ["-density", str(cond["dpi"]), "-units", "PixelsPerInch"]
+        if cond["blur"]:
+            args += ["-blur", "0x%s" % cond["blur"]]
+        if cond["noise"]:
+            args += ["-seed", "7", "-attenuate", str(cond["noise"]), "+noise", "Gaussian"]
+        args += ["-alpha", "off", "-colorspace", "Gray", "-depth", "8"]
+        if cond["quality"]:
+            args += ["-quality", str(cond["quality"])]
+        subprocess.run(args + [path], check=True)
 
 
 def image_size(image):
