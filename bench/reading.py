@@ -14,7 +14,6 @@ import argparse
 import concurrent.futures
 import hashlib
 import os
-import shlex
 import subprocess
 import sys
 import time
@@ -28,15 +27,12 @@ from ocrpages.scoring import distance, spans_text, tokens  # noqa: E402
 def run_variant(build_dir, args, image):
     if args == "tesseract":
         command, env = engine.baseline(image)
+        start = time.monotonic()
+        out = subprocess.run(command, env=env, capture_output=True, check=True).stdout
     else:
-        command = [os.path.join(build_dir, "bin", "reading")] + shlex.split(args)
-        if not any(a.startswith("--tesslanguage=") for a in command):
-            command.append("--tesslanguage=eus")
-        command.append(image)
-        env = os.environ
-    start = time.monotonic()
-    out = subprocess.run(command, env=env, capture_output=True, check=True)
-    return time.monotonic() - start, out.stdout.decode("utf-8", "replace")
+        start = time.monotonic()
+        out = engine.reading(os.path.join(build_dir, "bin"), args, image)
+    return time.monotonic() - start, out.decode("utf-8", "replace")
 
 
 def main():

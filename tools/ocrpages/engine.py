@@ -9,6 +9,7 @@ version.
 import concurrent.futures
 import hashlib
 import os
+import shlex
 import subprocess
 import sys
 import time
@@ -25,6 +26,16 @@ def ocroscript(bin_dir, image):
     """The hOCR (bytes) of `ocroscript recognize --tesslanguage=eus`."""
     return subprocess.run([os.path.join(bin_dir, "ocroscript"), "recognize",
                            "--tesslanguage=eus", image], capture_output=True, check=True).stdout
+
+
+def reading(bin_dir, args, image):
+    """The hOCR (bytes) of bench/reading.cpp's program, the engine with other reading choices:
+    `args` is a string of its options (e.g. "--set thresholding_method=0"); it reads eus unless
+    they name another language."""
+    command = [os.path.join(bin_dir, "reading")] + shlex.split(args)
+    if not any(a.startswith("--tesslanguage=") for a in command):
+        command.append("--tesslanguage=eus")
+    return subprocess.run(command + [image], capture_output=True, check=True).stdout
 
 
 def recognise(bin_dir, image):
@@ -64,9 +75,10 @@ def tesseract_version():
     return (out.stdout + out.stderr).split("\n")[0]
 
 
-def binary_hash(bin_dir):
-    """The engine binary's hash, part of the key of every cached reading."""
-    with open(os.path.join(bin_dir, "ocroscript"), "rb") as f:
+def binary_hash(bin_dir, program="ocroscript"):
+    """The hash of the engine's binary (or another program of the build), part of the key of
+    every cached reading."""
+    with open(os.path.join(bin_dir, program), "rb") as f:
         return hashlib.sha1(f.read()).hexdigest()
 
 
@@ -75,12 +87,14 @@ def key(*parts):
     return hashlib.sha1(repr(parts).encode()).hexdigest()[:10]
 
 
-def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False):
+def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False, program=None):
     """Reads each page (a dict with hocr, suffix, and with `baseline` tesseract_hocr: the cache
     paths and the image's file suffix) with the engine, and with `baseline` the tesseract
     program too, unless cached; draw(page, image) renders it. Adds raw and seconds (the
     engine's text and time, of the run that made the cache), and tesseract and
-    tesseract_seconds."""
+    tesseract_seconds. `program(image)`, the hOCR bytes of another reading, stands in for the
+    engine's when given."""
+    read_engine = program or (lambda image: ocroscript(bin_dir, image))
 
     def read(page, path, program, text_of):
         """Reads the page with program(image) into `path` unless cached; its seconds and
@@ -104,9 +118,7 @@ def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False):
             return seconds, text_of(f.read().decode("utf-8", "replace"))
 
     def run(page):
-        page["seconds"], page["raw"] = read(page, page["hocr"],
-                                            lambda image: ocroscript(bin_dir, image),
-                                            scoring.spans_text)
+        page["seconds"], page["raw"] = read(page, page["hocr"], read_engine, scoring.spans_text)
         if baseline:
             page["tesseract_seconds"], page["tesseract"] = read(
                 page, page["tesseract_hocr"], tesseract_hocr, scoring.words_text)
