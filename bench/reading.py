@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from ocrpages import REPO, engine, facts, levels, rendering, text  # noqa: E402
 from ocrpages.build import build  # noqa: E402
-from ocrpages.scoring import distance, spans_text, tokens  # noqa: E402
+from ocrpages.scoring import distance, spans_text, tokens, words_text  # noqa: E402
 
 
 def run_variant(build_dir, args, image):
@@ -84,7 +84,9 @@ def main():
             seconds = float(f.readline())
             hocr = f.read()
         truth = tokens("\n".join(paragraphs))
-        return level_name, name, len(truth), distance(truth, tokens(spans_text(hocr))), seconds
+        # The tesseract program's lines hold a span per word.
+        read = words_text(hocr) if variant == "tesseract" else spans_text(hocr)
+        return level_name, name, len(truth), distance(truth, tokens(read)), seconds
 
     totals = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
