@@ -11,6 +11,21 @@ namespace {
 
 int Clamp(int value, int high) { return value < 0 ? 0 : value > high ? high : value; }
 
+double BaselineAt(const Line& line, double x) {
+    return line.baseline_left + line.baseline_slope * (x - line.left);
+}
+
+// The baseline's highest and lowest point over the box (the box's bottom without one).
+double BaselineHigh(const Line& line) {
+    if (!line.has_baseline) return line.bottom;
+    return std::min(BaselineAt(line, line.left), BaselineAt(line, line.right));
+}
+
+double BaselineLow(const Line& line) {
+    if (!line.has_baseline) return line.bottom;
+    return std::max(BaselineAt(line, line.left), BaselineAt(line, line.right));
+}
+
 // Whether `value` lies within [low, high] times `reference`.
 bool Near(double value, double reference, double low, double high) {
     return reference > 0 && value >= low * reference && value <= high * reference;
@@ -88,20 +103,6 @@ void Separate(Line& a, Line& b) {
 }
 
 }  // namespace
-
-double BaselineAt(const Line& line, double x) {
-    return line.baseline_left + line.baseline_slope * (x - line.left);
-}
-
-double BaselineHigh(const Line& line) {
-    if (!line.has_baseline) return line.bottom;
-    return std::min(BaselineAt(line, line.left), BaselineAt(line, line.right));
-}
-
-double BaselineLow(const Line& line) {
-    if (!line.has_baseline) return line.bottom;
-    return std::max(BaselineAt(line, line.left), BaselineAt(line, line.right));
-}
 
 double BaselineMiddle(const Line& line) {
     if (!line.has_baseline) return line.bottom;

@@ -7,11 +7,7 @@
 
 namespace ocroscript {
 
-// The baseline's height at x, and its highest, lowest and middle point over the box (the
-// box's bottom without one).
-double BaselineAt(const Line& line, double x);
-double BaselineHigh(const Line& line);
-double BaselineLow(const Line& line);
+// The baseline's height in the middle of the box (the box's bottom without one).
 double BaselineMiddle(const Line& line);
 
 // The height of the line's text above the baseline: as FitLines judged it, else from the row

@@ -22,10 +22,15 @@ BASELINE_MODEL = "Latin"
 MODELS = ["eus", "Latin", "eng", "eus+eng"]
 
 
+def ocroscript_command(bin_dir, image):
+    """The engine as the dialog runs it: `ocroscript recognize --tesslanguage=eus IMAGE`."""
+    return [os.path.join(bin_dir, "ocroscript"), "recognize", "--tesslanguage=eus", image]
+
+
 def ocroscript(bin_dir, image):
-    """The hOCR (bytes) of `ocroscript recognize --tesslanguage=eus`."""
-    return subprocess.run([os.path.join(bin_dir, "ocroscript"), "recognize",
-                           "--tesslanguage=eus", image], capture_output=True, check=True).stdout
+    """The engine's hOCR (bytes) of the image."""
+    return subprocess.run(ocroscript_command(bin_dir, image), capture_output=True,
+                          check=True).stdout
 
 
 def reading(bin_dir, args, image):
