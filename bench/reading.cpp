@@ -1,7 +1,8 @@
 // The engine with other reading choices than its defaults, for measuring them (bench/reading).
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
-//                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--set NAME=VALUE]...
+//                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
+//                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
 #include "reading.h"
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --sharpen HALF_WIDTH:FRACTION:MIN_QUALITY\n");
                 return EXIT_FAILURE;
             }
+        } else if (arg == "--even" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d:%d", &reading.flatten_above_spread,
+                            &reading.stretch_below_contrast) != 2) {
+                std::fprintf(stderr,
+                             "reading: --even FLATTEN_ABOVE_SPREAD:STRETCH_BELOW_CONTRAST\n");
+                return EXIT_FAILURE;
+            }
         } else if (arg == "--set" && i + 1 < argc) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');
@@ -61,6 +69,8 @@ int main(int argc, char** argv) {
     }
     const std::string hocr = ocroscript::FormatHocr(page);
     std::fwrite(hocr.data(), 1, hocr.size(), stdout);
-    std::fprintf(stderr, "x_height %.2f scale %.3f\n", page.x_height, page.scale);
+    std::fprintf(stderr, "x_height %.2f scale %.3f paper %.0f spread %.0f ink %.0f evened %d\n",
+                 page.x_height, page.scale, page.levels.paper, page.levels.paper_spread,
+                 page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0));
     return EXIT_SUCCESS;
 }

@@ -27,6 +27,15 @@ struct Line {
     double text_height = 0;
 };
 
+// What a page's gray shows of its paper and ink: the paper's level (the median of what a
+// closing leaves of the page), how much that level varies across the page (its 10th to 90th
+// percentile), and the ink's level (the darkest pixels').
+struct PageLevels {
+    double paper = 255;
+    double paper_spread = 0;
+    double ink = 0;
+};
+
 struct Page {
     int width = 0;
     int height = 0;
@@ -36,6 +45,10 @@ struct Page {
     // are in the scan's pixels anyway.
     double x_height = 0;
     double scale = 1;
+    // The page's levels, and whether its paper was made even and its ink stretched.
+    PageLevels levels;
+    bool flattened = false;
+    bool stretched = false;
 };
 
 }  // namespace ocroscript

@@ -88,7 +88,76 @@ PixPtr EnlargeLanczos(Pix* gray, double scale) {
     return out;
 }
 
+// The paper's level is what a gray closing leaves of the page averaged down four times: the
+// closing is wider than any stroke of text at the engine's resolutions, and the averaging
+// keeps it from taking the noise's brightest pixels for the paper.
+constexpr int kBackgroundReduction = 4;
+constexpr int kBackgroundClosing = 7;
+// The level evened paper is brought to, before it is stretched to white, and the share of
+// the darkest pixels taken as the ink's level.
+constexpr int kEvenPaper = 230;
+constexpr float kInkRank = 0.01f;
+// Below this, the darkest pixels are the paper's own noise: a blank page is not stretched.
+constexpr int kMinInkContrast = 24;
+
+PixPtr BackgroundMap(Pix* gray) {
+    PixPtr half(pixScaleAreaMap2(gray));
+    if (!half) return nullptr;
+    PixPtr quarter(pixScaleAreaMap2(half.get()));
+    if (!quarter) return nullptr;
+    return PixPtr(pixCloseGray(quarter.get(), kBackgroundClosing, kBackgroundClosing));
+}
+
 }  // namespace
+
+bool MeasureLevels(Pix* pix, PageLevels* levels) {
+    PixPtr gray(GrayOf(pix));
+    if (!gray) return false;
+    PixPtr background = BackgroundMap(gray.get());
+    if (!background) return false;
+    l_uint32 median = 0, low = 0, high = 0, ink = 0;
+    if (pixGetRankValue(background.get(), 1, 0.5f, &median) != 0 ||
+        pixGetRankValue(background.get(), 1, 0.1f, &low) != 0 ||
+        pixGetRankValue(background.get(), 1, 0.9f, &high) != 0 ||
+        pixGetRankValue(gray.get(), 2, kInkRank, &ink) != 0)
+        return false;
+    levels->paper = median;
+    levels->paper_spread = static_cast<double>(high) - static_cast<double>(low);
+    levels->ink = ink;
+    return true;
+}
+
+PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast, bool* stretched) {
+    *stretched = false;
+    PixPtr gray(GrayOf(pix));
+    if (!gray) return nullptr;
+    int paper = static_cast<int>(levels.paper);
+    int ink = static_cast<int>(levels.ink);
+    if (flatten) {
+        PixPtr background = BackgroundMap(gray.get());
+        if (!background) return nullptr;
+        PixPtr inverse(pixGetInvBackgroundMap(background.get(), kEvenPaper, 2, 2));
+        if (!inverse) return nullptr;
+        gray.reset(pixApplyInvBackgroundGrayMap(gray.get(), inverse.get(), kBackgroundReduction,
+                                                kBackgroundReduction));
+        if (!gray) return nullptr;
+        l_uint32 rank = 0;
+        if (pixGetRankValue(gray.get(), 2, kInkRank, &rank) != 0) return nullptr;
+        paper = kEvenPaper;
+        ink = static_cast<int>(rank);
+    }
+    // Paper to white; pale ink as dark as on a page of the given contrast, and no darker:
+    // Sauvola's thresholds take the noise of a page stretched further for ink.
+    double low = 0;
+    if (paper - ink < contrast && paper - ink >= kMinInkContrast) {
+        low = paper - 255.0 * (paper - ink) / contrast;
+        *stretched = true;
+    }
+    if (low < paper - 1 && (flatten || *stretched))
+        pixGammaTRC(gray.get(), gray.get(), 1.0f, static_cast<int>(std::lround(low)), paper);
+    pixCopyResolution(gray.get(), pix);
+    return gray;
+}
 
 PixPtr GrayOf(Pix* pix) {
     return PixPtr(pixGetDepth(pix) == 32 ? pixConvertRGBToLuminance(pix) : pixConvertTo8(pix, 0));

@@ -2,6 +2,7 @@
 // sharpened gray images.
 #pragma once
 
+#include "page.h"
 #include "pix_ptr.h"
 #include "reading.h"
 
@@ -19,6 +20,14 @@ PixPtr EnlargeImage(Pix* pix, double scale, Interpolation interpolation);
 
 // The gray image sharpened by an unsharp mask, at the image's resolution, or null.
 PixPtr SharpenedGray(Pix* pix, int half_width, double fraction);
+
+// The page's levels (PageLevels), judged on its gray; false without memory for it.
+bool MeasureLevels(Pix* pix, PageLevels* levels);
+
+// The page's gray with its paper made even (`flatten`: uneven light and shadows go) and, if
+// its ink is within `contrast` levels of the paper, stretched to that contrast (pale ink on
+// grey paper reads as a clean page would); the paper is white. Null on failure.
+PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast, bool* stretched);
 
 // The x-height of the text on the api's image, judged from the median height of the text
 // lines that Tesseract's layout pass finds; 0 without any. Its own row x-heights are no use

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "page.h"
+
 namespace ocroscript {
 
 enum class Interpolation { kLinear, kLanczos };
@@ -24,6 +26,12 @@ struct Reading {
     double sharpen_fraction = 0;
     // ... except on a JPEG compressed below this quality, whose block edges it would raise.
     int sharpen_min_quality = 0;
+    // A page whose paper varies by more than `flatten_above_spread` levels is read with its
+    // paper made even, and one whose ink is then within `stretch_below_contrast` levels of
+    // its paper with its ink stretched to that contrast (EvenedGray); 256 and 0 turn them
+    // off.
+    int flatten_above_spread = 256;
+    int stretch_below_contrast = 0;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };
@@ -33,6 +41,9 @@ Reading DefaultReading();
 // The factor that brings text of the given x-height to the reading's target; 1 when the text
 // is large enough or its size unknown.
 double ScaleFor(const Reading& reading, double x_height);
+
+// Whether a page of these levels is read with its paper made even.
+bool Flattens(const Reading& reading, const PageLevels& levels);
 
 // Whether a page of that JPEG quality (0: no JPEG) is read sharpened.
 bool Sharpens(const Reading& reading, int jpeg_quality);

@@ -107,6 +107,19 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
     }
     page->width = static_cast<int>(pixGetWidth(pix.get()));
     page->height = static_cast<int>(pixGetHeight(pix.get()));
+    // Pale ink, grey paper and uneven light are evened out first; without memory for it the
+    // page is read as it is.
+    if (MeasureLevels(pix.get(), &page->levels)) {
+        const bool flatten = Flattens(reading, page->levels);
+        bool stretched = false;
+        PixPtr even = EvenedGray(pix.get(), page->levels, flatten, reading.stretch_below_contrast,
+                                 &stretched);
+        if (even && (flatten || stretched)) {
+            pix = std::move(even);
+            page->flattened = flatten;
+            page->stretched = stretched;
+        }
+    }
 
     // Tesseract parses its numeric parameters with the C locale.
     std::setlocale(LC_ALL, "C");

@@ -1,9 +1,10 @@
-// The recognizer's pixels: enlarged gray images.
+// The recognizer's pixels: enlarged gray images, and pages evened before they are read.
 #include "preparation.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine_pages.h"
@@ -47,6 +48,100 @@ TEST(EnlargeImageTest, GivesGrayOfTheScaledSizeAndKeepsInkInPlace) {
             EXPECT_NEAR(value, paper, 12);
         }
     }
+}
+
+// A page of `paper` (falling to `shade` at the left edge) with rows of strokes of `ink`: text
+// of 3 pixel strokes, 14 pixels apart, in lines 24 pixels apart; `noise` levels of it.
+PixHolder StrokePage(int paper, int shade, int ink, int noise = 0) {
+    PixHolder pix(pixCreate(480, 360, 8));
+    if (!pix) return pix;
+    unsigned seed = 7;
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const bool stroke = y % 24 >= 6 && y % 24 < 16 && x % 14 < 3 && x > 20 && x < 460;
+            int value = stroke ? ink : shade + (paper - shade) * x / 479;
+            if (noise > 0) {
+                seed = seed * 1103515245u + 12345u;
+                value += static_cast<int>((seed >> 16) % (2 * noise + 1)) - noise;
+            }
+            pixSetPixel(pix.get(), x, y, static_cast<l_uint32>(std::clamp(value, 0, 255)));
+        }
+    }
+    pixSetResolution(pix.get(), 150, 150);
+    return pix;
+}
+
+l_uint32 At(Pix* pix, int x, int y) {
+    l_uint32 value = 0;
+    pixGetPixel(pix, x, y, &value);
+    return value;
+}
+
+// The paper's level and its spread across the page, and the ink's level: what the reading
+// decides by.
+TEST(MeasureLevelsTest, TellsPaperSpreadAndInk) {
+    struct Case {
+        const char* page;
+        int paper, shade, ink;
+        double min_spread, max_spread;
+    };
+    const Case cases[] = {
+        {"even grey paper, dark ink", 200, 200, 40, 0, 2},
+        {"pale ink on white", 250, 250, 170, 0, 2},
+        {"light falling to the left", 240, 120, 30, 60, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        PixHolder pix = StrokePage(c.paper, c.shade, c.ink);
+        ASSERT_TRUE(pix);
+        ocroscript::PageLevels levels;
+        ASSERT_TRUE(ocroscript::MeasureLevels(pix.get(), &levels));
+        EXPECT_NEAR(levels.paper, (c.paper + c.shade) / 2.0, 12);
+        EXPECT_GE(levels.paper_spread, c.min_spread);
+        EXPECT_LE(levels.paper_spread, c.max_spread);
+        EXPECT_NEAR(levels.ink, c.ink, 4);
+    }
+}
+
+// Flattened, shaded paper comes out white from edge to edge with the ink still dark; pale ink
+// is stretched to the contrast asked for and no further; a page whose darkest pixels are its
+// paper's noise, or whose ink already has the contrast, is left as it is.
+TEST(EvenedGrayTest, EvensPaperAndStretchesPaleInkOnly) {
+    ocroscript::PageLevels levels;
+    bool stretched = true;
+
+    PixHolder shaded = StrokePage(240, 120, 30);
+    ASSERT_TRUE(shaded && ocroscript::MeasureLevels(shaded.get(), &levels));
+    PixHolder flat(ocroscript::EvenedGray(shaded.get(), levels, true, 0, &stretched));
+    ASSERT_TRUE(flat);
+    EXPECT_FALSE(stretched);
+    EXPECT_EQ(pixGetXRes(flat.get()), 150);
+    EXPECT_GE(At(flat.get(), 10, 2), 245u) << "the shaded edge";
+    EXPECT_GE(At(flat.get(), 470, 2), 245u) << "the lit edge";
+    EXPECT_LE(At(flat.get(), 29, 10), 80u) << "a stroke in the shade";
+
+    PixHolder pale = StrokePage(220, 220, 170);
+    ASSERT_TRUE(pale && ocroscript::MeasureLevels(pale.get(), &levels));
+    PixHolder dark(ocroscript::EvenedGray(pale.get(), levels, false, 150, &stretched));
+    ASSERT_TRUE(dark);
+    EXPECT_TRUE(stretched);
+    EXPECT_GE(At(dark.get(), 200, 2), 250u) << "the paper";
+    EXPECT_NEAR(At(dark.get(), 29, 10), 255 - 150, 8) << "a stroke";
+
+    PixHolder kept(ocroscript::EvenedGray(pale.get(), levels, false, 40, &stretched));
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(stretched);
+    EXPECT_EQ(At(kept.get(), 29, 10), 170u);
+
+    PixHolder blank(pixCreate(300, 200, 8));
+    ASSERT_TRUE(blank);
+    pixSetAllArbitrary(blank.get(), 210);
+    pixSetPixel(blank.get(), 100, 100, 200);  // a speck
+    ASSERT_TRUE(ocroscript::MeasureLevels(blank.get(), &levels));
+    PixHolder same(ocroscript::EvenedGray(blank.get(), levels, false, 150, &stretched));
+    ASSERT_TRUE(same);
+    EXPECT_FALSE(stretched);
+    EXPECT_EQ(At(same.get(), 100, 100), 200u);
 }
 
 }  // namespace

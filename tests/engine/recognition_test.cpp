@@ -1,4 +1,4 @@
-// Recognition on a page of small print, read enlarged.
+// Recognition on a page of small print, read enlarged, and on pale print in a shadow.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +123,61 @@ TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
         ASSERT_TRUE(ParseBbox(parsed.lines[i].title, box));
         expect_on_ink(box, i);
     }
+}
+
+// Pale, soft ink whose paper darkens toward one edge, as a page copied with the light to one
+// side: read as it is, the shaded half's words break up; evened first, every word is read.
+TEST(PaleShadedPageTest, ReadsEveryWordOnceThePageIsEvened) {
+    const std::string dir = zaldorin_test::MakeTempDir("pale");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/argala.png";
+    const Outcome render = Render(LinesPage(150, {"-bordercolor",
+                                                  "white",
+                                                  "-border",
+                                                  "40",
+                                                  "-blur",
+                                                  "0x1.1",
+                                                  "+level",
+                                                  "42%,100%",
+                                                  "(",
+                                                  "+clone",
+                                                  "-sparse-color",
+                                                  "Barycentric",
+                                                  "0,0 gray(38%) %[fx:w-1],0 white",
+                                                  ")",
+                                                  "-compose",
+                                                  "multiply",
+                                                  "-composite",
+                                                  "-alpha",
+                                                  "off",
+                                                  "-colorspace",
+                                                  "Gray",
+                                                  "-depth",
+                                                  "8"}),
+                                  image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+    const auto words_read = [&](const ocroscript::Reading& reading, ocroscript::Page* page) {
+        std::string error;
+        EXPECT_TRUE(ocroscript::RecognizePage(image, "eus", reading, page, &error)) << error;
+        size_t right = 0;
+        for (size_t i = 0; i < page->lines.size() && i < kLines.size(); ++i)
+            right += MatchingWords(Words(kLines[i]), page->lines[i].words);
+        return right;
+    };
+    size_t total = 0;
+    for (const std::string& line : kLines) total += Words(line).size();
+
+    ocroscript::Page page;
+    EXPECT_EQ(words_read(ocroscript::DefaultReading(), &page), total);
+    EXPECT_TRUE(page.flattened);
+    EXPECT_EQ(page.lines.size(), kLines.size());
+
+    ocroscript::Reading as_it_is = ocroscript::DefaultReading();
+    as_it_is.flatten_above_spread = 256;
+    as_it_is.stretch_below_contrast = 0;
+    ocroscript::Page unevened;
+    EXPECT_LT(words_read(as_it_is, &unevened), total) << "the page no longer shows the fault";
+    EXPECT_FALSE(unevened.flattened || unevened.stretched);
 }
 
 }  // namespace

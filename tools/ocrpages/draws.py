@@ -52,9 +52,12 @@ def kind(cond):
 
 def pages(draw, count):
     """The draw's first `count` pages: dicts with name, paragraphs, condition, font (file)
-    and kind."""
+    and kind. Every page has a seed of its own; its text repeats once the half's runs out."""
     half, first_seed = DRAWS[draw]
     texts = text.page_texts(half, QUALITY_PAGES + count)[QUALITY_PAGES:]
+    # Past its half's text a draw goes round it again, each page with a copy of its own: a
+    # choice meets more copies than the half has pages.
+    texts = [texts[p % len(texts)] for p in range(count)] if texts else []
     out = []
     for p, paragraphs in enumerate(texts):
         seed = first_seed + p

@@ -9,6 +9,7 @@ version.
 import concurrent.futures
 import hashlib
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -40,7 +41,18 @@ def reading(bin_dir, args, image):
     command = [os.path.join(bin_dir, "reading")] + shlex.split(args)
     if not any(a.startswith("--tesslanguage=") for a in command):
         command.append("--tesslanguage=eus")
-    return subprocess.run(command + [image], capture_output=True, check=True).stdout
+    out = subprocess.run(command + [image], capture_output=True, check=True)
+    # What it judged of the page goes with the page, for reading_notes().
+    notes = out.stderr.decode("utf-8", "replace").strip().replace("--", "- -")
+    return out.stdout + ("<!-- reading: %s -->\n" % notes).encode()
+
+
+def reading_notes(hocr):
+    """What the reading program judged of a page ({"x_height": "9.50", ...}) from its hOCR,
+    or {} for the engine's own."""
+    match = re.search(r"<!-- reading: (.*?) -->", hocr)
+    words = match.group(1).split() if match else []
+    return dict(zip(words[::2], words[1::2]))
 
 
 def recognise(bin_dir, image):
@@ -124,6 +136,8 @@ def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False, pro
 
     def run(page):
         page["seconds"], page["raw"] = read(page, page["hocr"], read_engine, scoring.spans_text)
+        with open(page["hocr"], "rb") as f:
+            page["notes"] = reading_notes(f.read().decode("utf-8", "replace"))
         if baseline:
             page["tesseract_seconds"], page["tesseract"] = read(
                 page, page["tesseract_hocr"], tesseract_hocr, scoring.words_text)

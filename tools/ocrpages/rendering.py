@@ -126,6 +126,13 @@ def image_size(image):
     return int(out[0]), int(out[1])
 
 
+def jpeg_quality(image):
+    """The quality ImageMagick judges a JPEG was saved at (0 when it cannot tell)."""
+    out = subprocess.run([facts.get("convert"), image, "-format", "%Q", "info:"],
+                         capture_output=True, text=True, check=True).stdout.strip()
+    return int(out) if out.isdigit() else 0
+
+
 def main():
     parser = argparse.ArgumentParser(
         prog="python3 -m ocrpages.rendering",

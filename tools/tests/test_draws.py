@@ -25,6 +25,14 @@ class Draws(unittest.TestCase):
             quality = {s for page in text.page_texts(half, draws.QUALITY_PAGES) for s in page}
             self.assertFalse(quality & {s for p in pages for s in p["paragraphs"]}, half)
 
+    def test_a_long_draw_goes_round_its_text_with_new_copies(self):
+        available = len(text.page_texts("tune", 1000)) - draws.QUALITY_PAGES
+        long = draws.pages("tune", available + 3)
+        self.assertEqual(len(long), available + 3)
+        self.assertEqual(long[available]["paragraphs"], long[0]["paragraphs"])
+        self.assertEqual(len({p["seed"] for p in long}), len(long))
+        self.assertEqual(len({p["name"] for p in long}), len(long))
+
     def test_every_condition_is_within_its_range_and_the_ranges_are_used(self):
         conds = [draws.condition(seed) for seed in range(500)]
         for c in conds:
