@@ -112,8 +112,10 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
     if (MeasureLevels(pix.get(), &page->levels)) {
         const bool flatten = Flattens(reading, page->levels);
         bool stretched = false;
-        PixPtr even = EvenedGray(pix.get(), page->levels, flatten, reading.stretch_below_contrast,
-                                 &stretched);
+        PixPtr even;
+        if (flatten || page->levels.paper - page->levels.ink < reading.stretch_below_contrast)
+            even = EvenedGray(pix.get(), page->levels, flatten, reading.stretch_below_contrast,
+                              &stretched);
         if (even && (flatten || stretched)) {
             pix = std::move(even);
             page->flattened = flatten;
