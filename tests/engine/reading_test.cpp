@@ -1,4 +1,4 @@
-// The reading policy: how much small text is enlarged.
+// The reading policy: how much small text is enlarged, and which pages are evened.
 #include "reading.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,29 @@ TEST(ScaleForTest, EnlargesSmallTextToTheTargetWithinTheLimit) {
     }
     reading.target_x_height = 0;
     EXPECT_EQ(ocroscript::ScaleFor(reading, 7), 1) << "no target leaves the image alone";
+}
+
+// Only paper that varies across the page is made even; with the threshold at 256 no page is.
+TEST(FlattensTest, EvensPaperThatVariesOnly) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    const double limit = reading.flatten_above_spread;
+    const struct {
+        double spread;
+        bool flattens;
+    } cases[] = {{0, false},
+                 {reading.flatten_above_spread, false},
+                 {reading.flatten_above_spread + 1, true},
+                 {130, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spread);
+        ocroscript::PageLevels levels;
+        levels.paper_spread = c.spread;
+        EXPECT_EQ(ocroscript::Flattens(reading, levels), c.flattens);
+    }
+    reading.flatten_above_spread = 256;
+    ocroscript::PageLevels shadowed;
+    shadowed.paper_spread = 255;
+    EXPECT_FALSE(ocroscript::Flattens(reading, shadowed));
 }
 
 }  // namespace
