@@ -36,10 +36,7 @@ TEST(FlattensTest, EvensPaperThatVariesOnly) {
     const struct {
         double spread;
         bool flattens;
-    } cases[] = {{0, false},
-                 {reading.flatten_above_spread, false},
-                 {reading.flatten_above_spread + 1, true},
-                 {130, true}};
+    } cases[] = {{0, false}, {limit, false}, {limit + 1, true}, {130, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spread);
         ocroscript::PageLevels levels;
