@@ -36,6 +36,8 @@ struct Page {
     // are in the scan's pixels anyway.
     double x_height = 0;
     double scale = 1;
+    // A page of a document that was not read: the note that stands in its place.
+    std::string note;
 };
 
 }  // namespace ocroscript

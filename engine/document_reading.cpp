@@ -1,0 +1,131 @@
+#include "document_reading.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include "messages.h"
+#include "recognition.h"
+
+namespace ocroscript {
+
+namespace {
+
+class Reader {
+  public:
+    Reader(Document& document, const std::string& path, const std::string& tesslanguage,
+           const Reading& reading, int deadline_seconds, std::vector<Page>* pages)
+        : document_(document),
+          path_(path),
+          tesslanguage_(tesslanguage),
+          reading_(reading),
+          deadline_seconds_(deadline_seconds),
+          pages_(*pages) {}
+
+    // One thread's share: the next page not yet taken, until none is left or a run's
+    // failure stops them all.
+    void Work() {
+        Recognizer recognizer;
+        std::string error;
+        bool initialised;
+        {
+            // Some of Tesseract's variables are the process's, not the api's.
+            std::lock_guard<std::mutex> lock(init_mutex_);
+            initialised = recognizer.Init(tesslanguage_, reading_, &error);
+        }
+        if (!initialised) {
+            Fail(error);
+            return;
+        }
+        for (;;) {
+            int index;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (failed_ || next_ >= static_cast<int>(pages_.size())) return;
+                index = next_++;
+            }
+            ReadPage(recognizer, index);
+        }
+    }
+
+    bool Result(std::string* error) const {
+        if (failed_) *error = error_;
+        return !failed_;
+    }
+
+  private:
+    void ReadPage(Recognizer& recognizer, int index) {
+        Page& page = pages_[index];
+        PixPtr pix;
+        int width = 0, height = 0, quality = 0;
+        ImageRead read;
+        {
+            // The document gives one page at a time.
+            std::lock_guard<std::mutex> lock(document_mutex_);
+            read = document_.ReadPage(index, &pix, &width, &height, &quality);
+        }
+        const bool pages = document_.HasPages();
+        if (read == ImageRead::kTooLarge) {
+            if (!pages) return Fail(ImageTooLarge(path_, width, height));
+            page.note = PageTooLarge(index + 1, width, height);
+            return;
+        }
+        if (read != ImageRead::kRead || !pix) {
+            if (!pages) return Fail(ImageUnreadable(path_));
+            page.note = PageNotRead(index + 1);
+            return;
+        }
+        const PageOutcome outcome =
+            recognizer.Recognize(pix.get(), quality, deadline_seconds_ * 1000, &page);
+        pix.reset();
+        if (outcome == PageOutcome::kRead) return;
+        page.lines.clear();
+        if (!pages) {
+            std::string error;
+            if (outcome == PageOutcome::kTimedOut)
+                error = ImageTimedOut(path_, deadline_seconds_);
+            else
+                ReportOutcome(outcome, path_, &error);
+            return Fail(error);
+        }
+        page.note = outcome == PageOutcome::kTimedOut ? PageTimedOut(index + 1, deadline_seconds_)
+                                                      : PageNotRead(index + 1);
+    }
+
+    void Fail(const std::string& error) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed_) return;
+        failed_ = true;
+        error_ = error;
+    }
+
+    Document& document_;
+    const std::string& path_;
+    const std::string& tesslanguage_;
+    const Reading& reading_;
+    const int deadline_seconds_;
+    std::vector<Page>& pages_;
+    std::mutex mutex_;  // next_, failed_, error_
+    int next_ = 0;
+    bool failed_ = false;
+    std::string error_;
+    std::mutex document_mutex_;
+    std::mutex init_mutex_;
+};
+
+}  // namespace
+
+bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
+                  const Reading& reading, int threads, int deadline_seconds,
+                  std::vector<Page>* pages, std::string* error) {
+    pages->assign(document.PageCount(), Page{});
+    Reader reader(document, path, tesslanguage, reading, deadline_seconds, pages);
+    threads = std::clamp(threads, 1, std::max(1, document.PageCount()));
+    std::vector<std::thread> others;
+    for (int i = 1; i < threads; ++i) others.emplace_back([&reader] { reader.Work(); });
+    reader.Work();
+    for (std::thread& thread : others) thread.join();
+    return reader.Result(error);
+}
+
+}  // namespace ocroscript
