@@ -11,15 +11,18 @@ namespace ocroscript {
 
 namespace {
 
+// A deadline as the note gives it.
+int Seconds(int ms) { return (ms + 999) / 1000; }
+
 class Reader {
   public:
     Reader(Document& document, const std::string& path, const std::string& tesslanguage,
-           const Reading& reading, int deadline_seconds, std::vector<Page>* pages)
+           const Reading& reading, int deadline_ms, std::vector<Page>* pages)
         : document_(document),
           path_(path),
           tesslanguage_(tesslanguage),
           reading_(reading),
-          deadline_seconds_(deadline_seconds),
+          deadline_ms_(deadline_ms),
           pages_(*pages) {}
 
     // One thread's share: the next page not yet taken, until none is left or a run's
@@ -75,21 +78,21 @@ class Reader {
             page.note = PageNotRead(index + 1);
             return;
         }
-        const PageOutcome outcome =
-            recognizer.Recognize(pix.get(), quality, deadline_seconds_ * 1000, &page);
+        const PageOutcome outcome = recognizer.Recognize(pix.get(), quality, deadline_ms_, &page);
         pix.reset();
         if (outcome == PageOutcome::kRead) return;
         page.lines.clear();
         if (!pages) {
             std::string error;
             if (outcome == PageOutcome::kTimedOut)
-                error = ImageTimedOut(path_, deadline_seconds_);
+                error = ImageTimedOut(path_, Seconds(deadline_ms_));
             else
                 ReportOutcome(outcome, path_, &error);
             return Fail(error);
         }
-        page.note = outcome == PageOutcome::kTimedOut ? PageTimedOut(index + 1, deadline_seconds_)
-                                                      : PageNotRead(index + 1);
+        page.note = outcome == PageOutcome::kTimedOut
+                        ? PageTimedOut(index + 1, Seconds(deadline_ms_))
+                        : PageNotRead(index + 1);
     }
 
     void Fail(const std::string& error) {
@@ -103,7 +106,7 @@ class Reader {
     const std::string& path_;
     const std::string& tesslanguage_;
     const Reading& reading_;
-    const int deadline_seconds_;
+    const int deadline_ms_;
     std::vector<Page>& pages_;
     std::mutex mutex_;  // next_, failed_, error_
     int next_ = 0;
@@ -116,10 +119,10 @@ class Reader {
 }  // namespace
 
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
-                  const Reading& reading, int threads, int deadline_seconds,
-                  std::vector<Page>* pages, std::string* error) {
+                  const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
+                  std::string* error) {
     pages->assign(document.PageCount(), Page{});
-    Reader reader(document, path, tesslanguage, reading, deadline_seconds, pages);
+    Reader reader(document, path, tesslanguage, reading, deadline_ms, pages);
     threads = std::clamp(threads, 1, std::max(1, document.PageCount()));
     std::vector<std::thread> others;
     for (int i = 1; i < threads; ++i) others.emplace_back([&reader] { reader.Work(); });

@@ -12,7 +12,7 @@
 namespace ocroscript {
 
 // How long the recognizer may take over one page before the page gets a note instead.
-constexpr int kPageDeadlineSeconds = 120;
+constexpr int kPageDeadlineMs = 120'000;
 
 // Pages read at once, each on a thread with a model of its own.
 constexpr int kReadingThreads = 2;
@@ -21,7 +21,7 @@ constexpr int kReadingThreads = 2;
 // cannot be read gets its note; for a single image that is the run's failure, and `error`
 // gets its line. `threads` are used up to the number of pages.
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
-                  const Reading& reading, int threads, int deadline_seconds,
-                  std::vector<Page>* pages, std::string* error);
+                  const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
+                  std::string* error);
 
 }  // namespace ocroscript
