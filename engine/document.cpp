@@ -27,19 +27,20 @@ int TiffPages(const std::string& path) {
     return count;
 }
 
-ImageRead ReadTiffPage(const std::string& path, int index, PixPtr* pix, int* width, int* height) {
+ImageRead ReadTiffPage(const std::string& path, int index, long long max_pixels, PixPtr* pix,
+                       int* width, int* height) {
     // The size from the page's header alone, as for an image file.
     l_int32 w = 0, h = 0, bps = 0, spp = 0, res = 0, colormap = 0, format = 0;
     if (readHeaderTiff(path.c_str(), index, &w, &h, &bps, &spp, &res, &colormap, &format) == 0) {
         *width = w;
         *height = h;
-        if (static_cast<long long>(w) * h > kMaxPagePixels) return ImageRead::kTooLarge;
+        if (static_cast<long long>(w) * h > max_pixels) return ImageRead::kTooLarge;
     }
     PixPtr read(pixReadTiff(path.c_str(), index));
     if (!read) return ImageRead::kUnreadable;
     *width = static_cast<int>(pixGetWidth(read.get()));
     *height = static_cast<int>(pixGetHeight(read.get()));
-    if (static_cast<long long>(*width) * *height > kMaxPagePixels) return ImageRead::kTooLarge;
+    if (static_cast<long long>(*width) * *height > max_pixels) return ImageRead::kTooLarge;
     *pix = std::move(read);
     return ImageRead::kRead;
 }
@@ -90,9 +91,9 @@ ImageRead Document::ReadPage(int index, PixPtr* pix, int* width, int* height, in
     *quality = 0;
     switch (kind_) {
         case Kind::kPdf:
-            return pdf_->Render(index, pix, width, height);
+            return pdf_->Render(index, max_pixels_, pix, width, height);
         case Kind::kTiff:
-            return ReadTiffPage(path_, index, pix, width, height);
+            return ReadTiffPage(path_, index, max_pixels_, pix, width, height);
         case Kind::kImage:
             break;
     }

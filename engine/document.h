@@ -34,11 +34,15 @@ class Document {
     // Page `index` (from 0) as ReadPageImage reads an image. Not for two threads at once.
     ImageRead ReadPage(int index, PixPtr* pix, int* width, int* height, int* quality);
 
+    // A lower limit than kMaxPagePixels for the pages of a PDF or TIFF, to fuzz them quickly.
+    void LimitPagePixels(long long max_pixels) { max_pixels_ = max_pixels; }
+
   private:
     enum class Kind { kImage, kTiff, kPdf };
     Kind kind_ = Kind::kImage;
     std::string path_;
     int pages_ = 0;
+    long long max_pixels_ = kMaxPagePixels;
     std::unique_ptr<PdfPages> pdf_;
 };
 

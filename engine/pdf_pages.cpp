@@ -139,7 +139,7 @@ PdfOpen PdfPages::Open(const std::string& path) {
     return PdfOpen::kOpened;
 }
 
-ImageRead PdfPages::Render(int index, PixPtr* pix, int* width, int* height) {
+ImageRead PdfPages::Render(int index, long long max_pixels, PixPtr* pix, int* width, int* height) {
     pix->reset();
     *width = *height = 0;
     const int number = index + 1;
@@ -158,7 +158,7 @@ ImageRead PdfPages::Render(int index, PixPtr* pix, int* width, int* height) {
     const double w = std::round(across * dpi / 72);
     const double h = std::round(down * dpi / 72);
     if (!(w >= 1 && h >= 1)) return ImageRead::kUnreadable;
-    if (w * h > static_cast<double>(kMaxPagePixels)) {
+    if (w * h > static_cast<double>(max_pixels)) {
         *width = static_cast<int>(std::min<double>(w, 1e9));
         *height = static_cast<int>(std::min<double>(h, 1e9));
         return ImageRead::kTooLarge;

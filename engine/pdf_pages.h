@@ -29,9 +29,10 @@ class PdfPages {
     PdfOpen Open(const std::string& path);
     int PageCount() const { return pages_; }
 
-    // Page `index` (from 0) as an 8 bit gray or 32 bit colour image, like its scan's. On
-    // kTooLarge, `width` and `height` are the size it would have had.
-    ImageRead Render(int index, PixPtr* pix, int* width, int* height);
+    // Page `index` (from 0) as an 8 bit gray or 32 bit colour image, like its scan's, when it
+    // has at most `max_pixels`. On kTooLarge, `width` and `height` are the size it would have
+    // had.
+    ImageRead Render(int index, long long max_pixels, PixPtr* pix, int* width, int* height);
 
   private:
     std::unique_ptr<PDFDoc> doc_;
