@@ -117,11 +117,12 @@ std::string FormatHocr(const std::vector<Page>& pages) {
         << "\"/>\n"
            "<meta name=\"ocr-capabilities\" content=\"ocr_page ocr_line\"/>\n"
            "<style type=\"text/css\">\n"
-           "body { margin: 0; display: flow-root; container-type: inline-size; }\n"
+           "body { margin: 0; display: flow-root; container-type: inline-size; "
+           "background: #ccc; }\n"
            // The line ends between the lines stay, at no height, so that copied text keeps
            // its lines apart.
            "div.ocr_page { position: relative; white-space: pre-line; line-height: 0; "
-           "transform-origin: 0 0; }\n"
+           "transform-origin: 0 0; background: #fff; }\n"
            "span.ocr_line { position: absolute; white-space: pre; font-family: "
         << kFonts
         << "; font-kerning: none; font-variant-ligatures: none; transform-origin: 0 0; }\n"
@@ -133,13 +134,14 @@ std::string FormatHocr(const std::vector<Page>& pages) {
         // A browser that divides lengths fits the page to the window without a script.
         if (width > 0) {
             const std::string scale = "100cqw / " + std::to_string(width) + "px";
+            // A strip of the body's grey between the pages, as between sheets.
             out << " transform: scale(calc(" << scale << ")); margin-bottom: calc((" << scale
-                << " - 1) * " << height << "px);";
+                << " - 1) * " << height << "px + " << kPageGap << "px);";
         }
         if (!pages[p].note.empty()) {
             // Set at a size that reads well once the band is fitted to the window.
             out << " font-size: " << std::max(1, width / 40)
-                << "px; display: flex; align-items: center; background: #eee;";
+                << "px; display: flex; align-items: center; background: #fff3c4;";
         }
         out << " }\n";
     }

@@ -7,7 +7,7 @@
 // not undo that.
 (function () {
   'use strict';
-  var ASCENDER = @kAscender@, MIDDLE = @kMiddle@;
+  var ASCENDER = @kAscender@, MIDDLE = @kMiddle@, PAGE_GAP = @kPageGap@;
   var fitted = false;
 
   function ascender(line) {
@@ -79,7 +79,7 @@
       if (!page.offsetWidth) return;
       var scale = document.documentElement.clientWidth / page.offsetWidth;
       page.style.transform = 'scale(' + scale + ')';
-      page.style.marginBottom = (scale - 1) * page.offsetHeight + 'px';
+      page.style.marginBottom = (scale - 1) * page.offsetHeight + PAGE_GAP + 'px';
     });
   }
 
