@@ -91,7 +91,7 @@ ImageRead Document::ReadPage(int index, PixPtr* pix, int* width, int* height, in
     *quality = 0;
     switch (kind_) {
         case Kind::kPdf:
-            return pdf_->Render(index, max_pixels_, pix, width, height);
+            return pdf_->Render(index, max_pixels_, pix, width, height, quality);
         case Kind::kTiff:
             return ReadTiffPage(path_, index, max_pixels_, pix, width, height);
         case Kind::kImage:

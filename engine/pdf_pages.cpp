@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace ocroscript {
 
@@ -34,39 +35,46 @@ void SetUpPoppler() {
 // page, it is the scan.
 class ScanFinder : public OutputDev {
   public:
+    // The page's size in points, as shown.
+    ScanFinder(double across, double down) : page_across_(across), page_down_(down) {}
+
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return false; }
     bool interpretType3Chars() override { return false; }
 
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                        bool invert, bool interpolate, bool inline_image) override {
-        Found(state, str, width, height, true, inline_image);
+        Found(state, str, width, height, nullptr, inline_image);
         OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inline_image);
     }
     void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                    GfxImageColorMap* colors, bool interpolate, const int* mask_colors,
                    bool inline_image) override {
-        Found(state, str, width, height, colors->getNumPixelComps() == 1, inline_image);
+        Found(state, str, width, height, colors, inline_image);
         OutputDev::drawImage(state, ref, str, width, height, colors, interpolate, mask_colors,
                              inline_image);
     }
     void drawMaskedImage(GfxState* state, Object*, Stream* str, int width, int height,
                          GfxImageColorMap* colors, bool, Stream*, int, int, bool, bool) override {
-        Found(state, str, width, height, colors->getNumPixelComps() == 1, false);
+        Found(state, str, width, height, colors, false);
     }
     void drawSoftMaskedImage(GfxState* state, Object*, Stream* str, int width, int height,
                              GfxImageColorMap* colors, bool, Stream*, int, int, GfxImageColorMap*,
                              bool) override {
-        Found(state, str, width, height, colors->getNumPixelComps() == 1, false);
+        Found(state, str, width, height, colors, false);
     }
 
     double area = 0;  // in square points
     double dpi = 0;
     bool gray = true;
     bool decodes = true;
+    // The scan's JPEG file, when it is one that fills the page upright: its pixels are then
+    // the page, decoded as an image file of it would be.
+    std::vector<unsigned char> jpeg;
+    bool jpeg_fills_page = false;
 
   private:
-    void Found(GfxState* state, Stream* str, int width, int height, bool one_component,
+    void Found(GfxState* state, Stream* str, int width, int height, GfxImageColorMap* colors,
                bool inline_image) {
         // The image's unit square as placed on the page, in points (rendered at 72 dpi).
         const double* ctm = state->getCTM();
@@ -75,7 +83,10 @@ class ScanFinder : public OutputDev {
         if (!(across > 0 && down > 0) || across * down <= area) return;
         area = across * down;
         dpi = std::max(width / across, height / down) * 72;
-        gray = one_component;
+        gray = !colors || colors->getNumPixelComps() == 1;
+        jpeg.clear();
+        jpeg_fills_page = false;
+        if (!inline_image && colors && str->getKind() == strDCT) KeepJpeg(ctm, str, colors);
         // A scan whose data does not even start to decode draws nothing, without an error:
         // its page would pass for a blank one. The first byte is enough (an inline image's
         // bytes are the content's, read once).
@@ -85,6 +96,43 @@ class ScanFinder : public OutputDev {
             str->close();
         }
     }
+
+    // An upright JPEG of plain gray or RGB placed over the whole page, as scanners and img2pdf
+    // write them.
+    void KeepJpeg(const double* ctm, Stream* str, GfxImageColorMap* colors) {
+        const int components = colors->getNumPixelComps();
+        if (colors->getBits() != 8 || (components != 1 && components != 3)) return;
+        for (int i = 0; i < components; ++i) {
+            if (colors->getDecodeLow(i) != 0 || colors->getDecodeHigh(i) != 1) return;
+        }
+        const GfxColorSpaceMode mode = colors->getColorSpace()->getMode();
+        if (mode != csDeviceGray && mode != csDeviceRGB && mode != csCalGray && mode != csCalRGB &&
+            mode != csICCBased)
+            return;
+        // Drawn upside down (as the page is shown): the image's first row at the top.
+        constexpr double kPoint = 0.5;
+        if (std::abs(ctm[1]) > 1e-6 || std::abs(ctm[2]) > 1e-6 || ctm[0] <= 0 || ctm[3] >= 0 ||
+            std::abs(ctm[4]) > kPoint || std::abs(ctm[5] + ctm[3]) > kPoint ||
+            std::abs(ctm[0] - page_across_) > kPoint || std::abs(-ctm[3] - page_down_) > kPoint)
+            return;
+        Stream* raw = str->getNextStream();
+        if (!raw) return;
+        raw->reset();
+        unsigned char buffer[65536];
+        for (int read; (read = raw->doGetChars(sizeof buffer, buffer)) > 0;) {
+            // Far beyond any scan the pixel limit lets through.
+            if (jpeg.size() + read > kMaxJpegBytes) {
+                jpeg.clear();
+                break;
+            }
+            jpeg.insert(jpeg.end(), buffer, buffer + read);
+        }
+        raw->close();
+        jpeg_fills_page = !jpeg.empty();
+    }
+
+    static constexpr size_t kMaxJpegBytes = 256u << 20;
+    double page_across_, page_down_;
 };
 
 PixPtr ToPix(SplashBitmap* bitmap, bool gray) {
@@ -139,18 +187,20 @@ PdfOpen PdfPages::Open(const std::string& path) {
     return PdfOpen::kOpened;
 }
 
-ImageRead PdfPages::Render(int index, long long max_pixels, PixPtr* pix, int* width, int* height) {
+ImageRead PdfPages::Render(int index, long long max_pixels, PixPtr* pix, int* width, int* height,
+                           int* quality) {
     pix->reset();
     *width = *height = 0;
+    *quality = 0;
     const int number = index + 1;
     if (!doc_ || index < 0 || index >= pages_ || doc_->getPage(number) == nullptr)
         return ImageRead::kUnreadable;
 
-    ScanFinder scan;
-    doc_->displayPage(&scan, number, 72, 72, 0, false, false, false);
     double across = doc_->getPageCropWidth(number);
     double down = doc_->getPageCropHeight(number);
     if (doc_->getPageRotate(number) % 180 != 0) std::swap(across, down);
+    ScanFinder scan(across, down);
+    doc_->displayPage(&scan, number, 72, 72, 0, false, false, false);
     const bool scanned = scan.area >= 0.5 * across * down;
     if (scanned && !scan.decodes) return ImageRead::kUnreadable;
     const double dpi = scanned ? scan.dpi : kDefaultPdfDpi;
@@ -162,6 +212,20 @@ ImageRead PdfPages::Render(int index, long long max_pixels, PixPtr* pix, int* wi
         *width = static_cast<int>(std::min<double>(w, 1e9));
         *height = static_cast<int>(std::min<double>(h, 1e9));
         return ImageRead::kTooLarge;
+    }
+
+    // The scan's JPEG, when it is the page: decoded as the image file would be, with the
+    // quality it was saved at, so that the page reads as it would on its own.
+    if (!scan.jpeg.empty()) *quality = JpegQuality(scan.jpeg.data(), scan.jpeg.size());
+    if (scanned && scan.jpeg_fills_page && doc_->getPageRotate(number) % 360 == 0) {
+        PixPtr decoded(pixReadMem(scan.jpeg.data(), scan.jpeg.size()));
+        if (decoded && pixGetWidth(decoded.get()) == w && pixGetHeight(decoded.get()) == h &&
+            pixGetColormap(decoded.get()) == nullptr) {
+            *width = static_cast<int>(w);
+            *height = static_cast<int>(h);
+            *pix = std::move(decoded);
+            return ImageRead::kRead;
+        }
     }
 
     const bool gray = scan.area == 0 || scan.gray;

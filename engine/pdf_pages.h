@@ -30,9 +30,10 @@ class PdfPages {
     int PageCount() const { return pages_; }
 
     // Page `index` (from 0) as an 8 bit gray or 32 bit colour image, like its scan's, when it
-    // has at most `max_pixels`. On kTooLarge, `width` and `height` are the size it would have
-    // had.
-    ImageRead Render(int index, long long max_pixels, PixPtr* pix, int* width, int* height);
+    // has at most `max_pixels`; `quality` is the JpegQuality of a scan saved as JPEG, else 0.
+    // On kTooLarge, `width` and `height` are the size it would have had.
+    ImageRead Render(int index, long long max_pixels, PixPtr* pix, int* width, int* height,
+                     int* quality);
 
   private:
     std::unique_ptr<PDFDoc> doc_;

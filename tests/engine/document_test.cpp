@@ -177,9 +177,13 @@ TEST_F(DocumentTest, PageThatCannotBeReadBecomesANote) {
                     .Succeeded());
     ASSERT_TRUE(
         zaldorin_test::Convert({Image(2), "-quality", "90", dir + "/orria3.jpg"}).Succeeded());
-    ASSERT_TRUE(Img2Pdf({Image(0), dir + "/zuria.png", dir + "/orria3.jpg"}, dir + "/hondatua.pdf")
+    // Saved hard enough that the engine reads it unsharpened, as the file alone would be.
+    ASSERT_TRUE(
+        zaldorin_test::Convert({Image(1), "-quality", "20", dir + "/orria2.jpg"}).Succeeded());
+    ASSERT_TRUE(Img2Pdf({Image(0), dir + "/zuria.png", dir + "/orria3.jpg", dir + "/orria2.jpg"},
+                        dir + "/hondatua.pdf")
                     .Succeeded());
-    // The JPEG's header wiped after its start marker, in place, so the file stays whole.
+    // The first JPEG's header wiped after its start marker, in place, so the file stays whole.
     std::string bytes = ReadFile(dir + "/hondatua.pdf");
     const size_t jpeg = bytes.find("\xFF\xD8\xFF");
     ASSERT_NE(jpeg, std::string::npos);
@@ -198,13 +202,25 @@ TEST_F(DocumentTest, PageThatCannotBeReadBecomesANote) {
         Outcome run;
         ParsedPage parsed;
         Read(dir + "/hondatua.pdf", &run, &parsed);
-        ASSERT_EQ(parsed.page_titles.size(), 3u);
+        ASSERT_EQ(parsed.page_titles.size(), 4u);
         ExpectReadAsAlone(parsed, 0, 0);
         EXPECT_EQ(parsed.page_titles[1], Title(1000, 700));
         EXPECT_EQ(parsed.notes[1], "");
         EXPECT_TRUE(Texts(parsed, 1).empty());
         EXPECT_EQ(parsed.notes[2], "3. orrialdea ezin izan da irakurri.");
         EXPECT_TRUE(Texts(parsed, 2).empty());
+        // A JPEG scan reads line for line as its file alone: its pixels and its quality.
+        const Outcome alone = Recognize(dir + "/orria2.jpg");
+        ParsedPage expected;
+        ASSERT_TRUE(ParseHocr(alone.out, &expected));
+        EXPECT_EQ(parsed.page_titles[3], expected.page_title);
+        std::vector<std::string> lines, expected_lines;
+        for (const Span& line : parsed.lines) {
+            if (line.page == 3) lines.push_back(line.title + " " + line.text);
+        }
+        for (const Span& line : expected.lines)
+            expected_lines.push_back(line.title + " " + line.text);
+        EXPECT_EQ(lines, expected_lines);
     }
     {
         SCOPED_TRACE("beyond the pixel limit");
