@@ -1,6 +1,7 @@
 #include "document_reading.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -16,30 +17,12 @@ int Seconds(int ms) { return (ms + 999) / 1000; }
 
 class Reader {
   public:
-    Reader(Document& document, const std::string& path, const std::string& tesslanguage,
-           const Reading& reading, int deadline_ms, std::vector<Page>* pages)
-        : document_(document),
-          path_(path),
-          tesslanguage_(tesslanguage),
-          reading_(reading),
-          deadline_ms_(deadline_ms),
-          pages_(*pages) {}
+    Reader(Document& document, const std::string& path, int deadline_ms, std::vector<Page>* pages)
+        : document_(document), path_(path), deadline_ms_(deadline_ms), pages_(*pages) {}
 
     // One thread's share: the next page not yet taken, until none is left or a run's
     // failure stops them all.
-    void Work() {
-        Recognizer recognizer;
-        std::string error;
-        bool initialised;
-        {
-            // Some of Tesseract's variables are the process's, not the api's.
-            std::lock_guard<std::mutex> lock(init_mutex_);
-            initialised = recognizer.Init(tesslanguage_, reading_, &error);
-        }
-        if (!initialised) {
-            Fail(error);
-            return;
-        }
+    void Work(Recognizer& recognizer) {
         for (;;) {
             int index;
             {
@@ -104,8 +87,6 @@ class Reader {
 
     Document& document_;
     const std::string& path_;
-    const std::string& tesslanguage_;
-    const Reading& reading_;
     const int deadline_ms_;
     std::vector<Page>& pages_;
     std::mutex mutex_;  // next_, failed_, error_
@@ -113,7 +94,6 @@ class Reader {
     bool failed_ = false;
     std::string error_;
     std::mutex document_mutex_;
-    std::mutex init_mutex_;
 };
 
 }  // namespace
@@ -122,11 +102,19 @@ bool ReadDocument(Document& document, const std::string& path, const std::string
                   const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
                   std::string* error) {
     pages->assign(document.PageCount(), Page{});
-    Reader reader(document, path, tesslanguage, reading, deadline_ms, pages);
     threads = std::clamp(threads, 1, std::max(1, document.PageCount()));
+    // Every model loaded before any page is read: loading sets the process's locale and some
+    // of Tesseract's variables are the process's, not the api's.
+    std::vector<std::unique_ptr<Recognizer>> recognizers;
+    for (int i = 0; i < threads; ++i) {
+        recognizers.push_back(std::make_unique<Recognizer>());
+        if (!recognizers.back()->Init(tesslanguage, reading, error)) return false;
+    }
+    Reader reader(document, path, deadline_ms, pages);
     std::vector<std::thread> others;
-    for (int i = 1; i < threads; ++i) others.emplace_back([&reader] { reader.Work(); });
-    reader.Work();
+    for (int i = 1; i < threads; ++i)
+        others.emplace_back([&reader, &recognizers, i] { reader.Work(*recognizers[i]); });
+    reader.Work(*recognizers[0]);
     for (std::thread& thread : others) thread.join();
     return reader.Result(error);
 }
