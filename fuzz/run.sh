@@ -45,6 +45,8 @@ fi
 # then goes to a file instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$run/sanitizer"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:log_path=$run/sanitizer"
+# The libraries' own process-long caches (fontconfig's, for a PDF's fonts) are no finding.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tests/sanitizer-leaks.supp:print_suppressions=0"
 
 echo "$target for ${seconds}s, in $run"
 status=0
