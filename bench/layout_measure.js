@@ -2,12 +2,15 @@
 // baseline and glyph extent, in page pixels, into the DOM for --dump-dom. bench/layout adds
 // it at the end of each page's body, in a script tag.
 window.addEventListener('load', function () { setTimeout(function () {
+  // Each line in the pixels of its own page: a document has several, one below the other.
   var page = document.querySelector('div.ocr_page');
-  var origin = page.getBoundingClientRect();
-  var scale = origin.width / page.offsetWidth;
+  var scale = page.getBoundingClientRect().width / page.offsetWidth;
   var context = document.createElement('canvas').getContext('2d');
   var lines = [];
   document.querySelectorAll('span.ocr_line').forEach(function (line) {
+    var own = line.closest('div.ocr_page');
+    var origin = own.getBoundingClientRect();
+    var scale = origin.width / own.offsetWidth;
     var box = line.getBoundingClientRect();
     var probe = document.createElement('span');
     probe.style.cssText = 'display:inline-block;width:0;height:0;';
@@ -22,20 +25,27 @@ window.addEventListener('load', function () { setTimeout(function () {
                 height: box.height / scale, baseline: (baseline - origin.top) / scale,
                 ascent: ink.actualBoundingBoxAscent, descent: ink.actualBoundingBoxDescent});
   });
-  // Search and copy: each line found by the browser's search, and the page's text as a
+  // Search and copy: each line found by the browser's search, and each page's text as a
   // selection of all of it copies, a line each.
-  var texts = Array.prototype.map.call(document.querySelectorAll('span.ocr_line'),
-                                       function (line) { return line.textContent; });
-  texts.forEach(function (text, i) {
+  var spans = Array.prototype.slice.call(document.querySelectorAll('span.ocr_line'));
+  spans.forEach(function (line, i) {
+    var text = line.textContent;
     getSelection().removeAllRanges();
     lines[i].found = text.trim() === '' || window.find(text, true);
   });
-  var range = document.createRange();
-  range.selectNodeContents(page);
-  getSelection().removeAllRanges();
-  getSelection().addRange(range);
-  var copied = getSelection().toString().split('\n').filter(function (t) { return t !== ''; });
-  texts.forEach(function (text, i) { lines[i].copied = copied[i] === text; });
+  document.querySelectorAll('div.ocr_page').forEach(function (own, p) {
+    var range = document.createRange();
+    range.selectNodeContents(own);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    var copied = getSelection().toString().split('\n').filter(function (t) { return t !== ''; });
+    var k = 0;
+    spans.forEach(function (line, i) {
+      if (line.closest('div.ocr_page') !== own) return;
+      lines[i].page = p;
+      lines[i].copied = copied[k++] === line.textContent;
+    });
+  });
   var out = document.createElement('pre');
   out.id = 'layout-measure';
   out.textContent = JSON.stringify({scale: scale, lines: lines});

@@ -2,7 +2,8 @@
 # Builds the Debian package and tries it as a user would, on a Debian 12 system that has never
 # seen the build tree: a fresh debootstrap chroot installs it with apt-get, starts the installed
 # program under Xvfb, types a rendered Basque page and an output path into the dialog, presses
-# "OCR" and checks the written page. Prints how long each step took.
+# "OCR" and checks the written page; then the same with a three-page PDF. Prints how long each
+# step took.
 #
 # Usage (as root): bash bench/package.sh [BUILD_DIR]     (default build-deb)
 # KEEP_CHROOT=1 leaves the chroot in place for a look afterwards.
@@ -18,8 +19,9 @@ mirror=http://deb.debian.org/debian
 start=$SECONDS
 step() { printf '%4ds  %s\n' $((SECONDS - start)) "$*"; }
 
-# debootstrap makes the chroot; ImageMagick renders the page (the build finds its convert).
-for package in debootstrap imagemagick; do
+# debootstrap makes the chroot; ImageMagick renders the page (the build finds its convert);
+# img2pdf makes the PDF.
+for package in debootstrap imagemagick img2pdf; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
 done
@@ -67,6 +69,21 @@ PYTHONPATH="$repo/tools" python3 -m ocrpages.rendering --build "$build" --font d
     --pointsize 14 --dpi 300 --margin 150 "$root/root/orria/euskara.png" \
     "Gaur goizean liburutegira joan gara." "Euskal Herriko mendiak oso ederrak dira." \
     "Ikasleek azterketa gainditu dute iaz."
+# The document: three pages of two lines each, a PDF of the images as they are.
+pdf_words=()
+for number in 1 2 3; do
+    case $number in
+        1) text=("Lehen orrialdean hasten gara." "Mendiko bidea luzea da baina ederra.") ;;
+        2) text=("Bigarren orrialdean euria dago." "Haurrak etxean daude jolasean.") ;;
+        3) text=("Hirugarren orrialdea amaiera da." "Ogia plazan erosi genuen goizean.") ;;
+    esac
+    PYTHONPATH="$repo/tools" python3 -m ocrpages.rendering --build "$build" --font dejavusans \
+        --pointsize 14 --dpi 300 --margin 150 "$root/root/orria/$number.png" "${text[@]}"
+    read -ra first <<<"${text[0]}"
+    pdf_words+=("${first[0]}")
+done
+img2pdf "$root/root/orria/"{1,2,3}.png -o "$root/root/orria/dokumentua.pdf"
+rm "$root/root/orria/"{1,2,3}.png
 cp "$deb" "$root/root/"
 
 step "installing the package in a clean chroot (apt-get install ./$(basename "$deb"))"
@@ -88,7 +105,10 @@ step "installed: $(in_root dpkg-query -W -f='${Package} ${Version} ${Status}' za
 step "starting the installed program under Xvfb and running OCR through the dialog"
 cat > "$root/root/drive.sh" <<'EOF'
 #!/bin/bash
+# drive.sh IMAGE OUTPUT: one OCR run through the dialog.
 set -u
+image=$1 output=$2
+rm -f /root/browser.log
 # The browser is found as the program finds it on a desktop without one registered: xdg-open.
 export HOME=/root PATH=/root/fakebin:$PATH NO_AT_BRIDGE=1
 Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
@@ -101,9 +121,9 @@ xdotool windowfocus --sync "$window"
 sleep 0.5
 # Focus starts in the image field; the tab order is the dialog's: image field, its browse
 # button, output field, its browse button, the checkbox, "Utzi", "OCR".
-xdotool type --delay 5 /root/orria/euskara.png
+xdotool type --delay 5 "$image"
 xdotool key Tab Tab
-xdotool type --delay 5 /root/orria/euskara.html
+xdotool type --delay 5 "$output"
 xdotool key Tab Tab Tab Tab space
 for _ in $(seq 600); do [ -s /root/browser.log ] && break; sleep 0.1; done
 sleep 0.5
@@ -120,7 +140,8 @@ echo "program exit status $status"
 exit $status
 EOF
 chmod 755 "$root/root/drive.sh"
-in_root /root/drive.sh || { echo "package.sh: the dialog run failed" >&2; exit 1; }
+in_root /root/drive.sh /root/orria/euskara.png /root/orria/euskara.html ||
+    { echo "package.sh: the dialog run failed" >&2; exit 1; }
 
 page="$root/root/orria/euskara.html"
 [[ -s $page ]] || { echo "package.sh: no page was written" >&2; exit 1; }
@@ -136,4 +157,22 @@ if [[ $lines -ne 3 || $placed -ne 3 || $missing -gt 1 ]]; then
     sed 's/^/        /' "$page" >&2
     exit 1
 fi
-step "the installed package read the page: done"
+step "the installed package read the page"
+
+step "a three-page PDF through the dialog"
+in_root /root/drive.sh /root/orria/dokumentua.pdf /root/orria/dokumentua.html ||
+    { echo "package.sh: the dialog run on the PDF failed" >&2; exit 1; }
+page="$root/root/orria/dokumentua.html"
+[[ -s $page ]] || { echo "package.sh: no page was written for the PDF" >&2; exit 1; }
+pages=$(grep -o 'class="ocr_page"' "$page" | wc -l)
+lines=$(grep -o 'class="ocr_line"' "$page" | wc -l)
+placed=$(grep -o 'style="position:absolute; left:[0-9]*px; top:[0-9]*px;' "$page" | wc -l)
+step "written: $pages pages, $lines lines, $placed placed"
+# Each page's first word, in the order of the pages.
+order=$(grep -o "${pdf_words[0]}\|${pdf_words[1]}\|${pdf_words[2]}" "$page" | tr '\n' ' ')
+if [[ $pages -ne 3 || $lines -ne 6 || $placed -ne 6 || $order != "${pdf_words[*]} " ]]; then
+    echo "package.sh: the written PDF is not what the scans hold (pages in order: $order):" >&2
+    sed 's/^/        /' "$page" >&2
+    exit 1
+fi
+step "the installed package read the PDF: done"

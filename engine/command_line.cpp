@@ -1,12 +1,19 @@
 #include "command_line.h"
 
+#include <leptonica/allheaders.h>
+
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
+#include "document.h"
+#include "document_reading.h"
 #include "hocr_writer.h"
 #include "messages.h"
+#include "models.h"
 #include "page.h"
-#include "recognition.h"
+#include "quiet_streams.h"
+#include "reading.h"
 
 namespace ocroscript {
 
@@ -78,9 +85,26 @@ bool Run(int argc, const char* const* argv, std::string* error) {
     Request request;
     if (!ParseArguments(argc, argv, &request, error)) return false;
     if (request.help) return WriteStdout(std::string(kUsage) + "\n", error);
-    Page page;
-    if (!RecognizePage(request.image, request.language, &page, error)) return false;
-    return WriteStdout(FormatHocr(page), error);
+    std::vector<Page> pages;
+    {
+        QuietStreams quiet;
+        // Quiet at the source too: nothing to format for /dev/null.
+        setMsgSeverity(L_SEVERITY_NONE);
+        // The model is looked for before the document is opened: its absence is what a user
+        // hears first.
+        const std::string model = ModelLanguage(request.language);
+        std::string folder;
+        if (!FindModelFolder(model, &folder)) {
+            *error = NoModel(request.language, model);
+            return false;
+        }
+        Document document;
+        if (!document.Open(request.image, error)) return false;
+        if (!ReadDocument(document, request.image, request.language, DefaultReading(),
+                          kReadingThreads, kPageDeadlineMs, &pages, error))
+            return false;
+    }
+    return WriteStdout(FormatHocr(pages), error);
 }
 
 }  // namespace ocroscript

@@ -11,6 +11,9 @@ namespace ocroscript {
 // reads these definitions).
 inline constexpr double kAscender = 0.7;
 inline constexpr double kMiddle = 0.3375;
+// The strip of grey between the pages of a document, in the window's pixels, for the
+// stylesheet and the page script alike.
+inline constexpr double kPageGap = 8;
 
 extern const char kFonts[];
 

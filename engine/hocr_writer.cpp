@@ -8,6 +8,8 @@
 #include <locale>
 #include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "font_metrics.h"
 #include "geometry.h"
@@ -75,9 +77,35 @@ std::string LineRule(const Line& line, size_t number) {
     return rule + " }\n";
 }
 
+// The size a note's band takes: the width of the nearest page read, or of an A4 page at
+// 300 dpi, and an eighth of it in height.
+void NoteSize(const std::vector<Page>& pages, size_t index, int* width, int* height) {
+    *width = 2480;
+    for (size_t distance = 1; distance < pages.size(); ++distance) {
+        const Page* near = nullptr;
+        if (index >= distance && pages[index - distance].note.empty())
+            near = &pages[index - distance];
+        else if (index + distance < pages.size() && pages[index + distance].note.empty())
+            near = &pages[index + distance];
+        if (near && near->width > 0) {
+            *width = near->width;
+            break;
+        }
+    }
+    *height = std::max(1, *width / 8);
+}
+
 }  // namespace
 
-std::string FormatHocr(const Page& page) {
+std::string FormatHocr(const Page& page) { return FormatHocr(std::vector<Page>{page}); }
+
+std::string FormatHocr(const std::vector<Page>& pages) {
+    std::vector<std::pair<int, int>> sizes;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        int width = pages[p].width, height = pages[p].height;
+        if (!pages[p].note.empty()) NoteSize(pages, p, &width, &height);
+        sizes.emplace_back(width, height);
+    }
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << kHocrHeader
@@ -89,54 +117,77 @@ std::string FormatHocr(const Page& page) {
         << "\"/>\n"
            "<meta name=\"ocr-capabilities\" content=\"ocr_page ocr_line\"/>\n"
            "<style type=\"text/css\">\n"
-           "body { margin: 0; display: flow-root; container-type: inline-size; }\n"
+           "body { margin: 0; display: flow-root; container-type: inline-size; "
+           "background: #ccc; }\n"
            // The line ends between the lines stay, at no height, so that copied text keeps
            // its lines apart.
-           "div.ocr_page { position: relative; width: "
-        << page.width << "px; height: " << page.height
-        << "px; white-space: pre-line; line-height: 0; transform-origin: 0 0;";
-    // A browser that divides lengths fits the page to the window without a script.
-    if (page.width > 0) {
-        const std::string scale = "100cqw / " + std::to_string(page.width) + "px";
-        out << " transform: scale(calc(" << scale << ")); margin-bottom: calc((" << scale
-            << " - 1) * " << page.height << "px);";
-    }
-    out << " }\n"
+           "div.ocr_page { position: relative; white-space: pre-line; line-height: 0; "
+           "transform-origin: 0 0; background: #fff; }\n"
            "span.ocr_line { position: absolute; white-space: pre; font-family: "
         << kFonts
-        << "; font-kerning: none; font-variant-ligatures: none; transform-origin: 0 0; }\n";
-    for (size_t i = 0; i < page.lines.size(); ++i) out << LineRule(page.lines[i], i + 1);
+        << "; font-kerning: none; font-variant-ligatures: none; transform-origin: 0 0; }\n"
+           "p.ocr_note { margin: 0; padding: 0 4%; line-height: 1.3; font-family: "
+        << kFonts << "; }\n";
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const auto [width, height] = sizes[p];
+        out << "#page_" << p + 1 << " { width: " << width << "px; height: " << height << "px;";
+        // A browser that divides lengths fits the page to the window without a script.
+        if (width > 0) {
+            const std::string scale = "100cqw / " + std::to_string(width) + "px";
+            // A strip of the body's grey between the pages, as between sheets.
+            out << " transform: scale(calc(" << scale << ")); margin-bottom: calc((" << scale
+                << " - 1) * " << height << "px + " << kPageGap << "px);";
+        }
+        if (!pages[p].note.empty()) {
+            // Set at a size that reads well once the band is fitted to the window.
+            out << " font-size: " << std::max(1, width / 40)
+                << "px; display: flex; align-items: center; background: #fff3c4;";
+        }
+        out << " }\n";
+    }
+    size_t number = 0;
+    for (const Page& page : pages) {
+        for (const Line& line : page.lines) out << LineRule(line, ++number);
+    }
     out << "</style>\n"
            "<script type=\"text/javascript\">\n"
         << kPageScript
         << "</script>\n"
            "</head>\n"
-           "<body>\n"
-           "<div class=\"ocr_page\" id=\"page_1\" title=\"bbox 0 0 "
-        << page.width << ' ' << page.height << "\">\n";
-    for (size_t i = 0; i < page.lines.size(); ++i) {
-        const Line& line = page.lines[i];
-        out << "<span class=\"ocr_line\" id=\"line_" << i + 1 << "\" title=\"bbox " << line.left
-            << ' ' << line.top << ' ' << line.right << ' ' << line.bottom;
-        if (line.has_baseline) {
-            // hOCR counts from the box's bottom left corner.
-            out << "; baseline " << Decimal(line.baseline_slope, 3) << ' '
-                << Decimal(line.baseline_left - line.bottom, 1);
+           "<body>\n";
+    number = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const Page& page = pages[p];
+        out << "<div class=\"ocr_page\" id=\"page_" << p + 1 << "\" title=\"bbox 0 0 "
+            << sizes[p].first << ' ' << sizes[p].second << "\">\n";
+        if (!page.note.empty()) {
+            out << "<p class=\"ocr_note\">";
+            AppendEscaped(out, page.note);
+            out << "</p>\n";
         }
-        if (line.x_size > 0) {
-            out << "; x_size " << Decimal(line.x_size, 2) << "; x_descenders "
-                << Decimal(line.x_descenders, 2) << "; x_ascenders "
-                << Decimal(line.x_ascenders, 2);
+        for (const Line& line : page.lines) {
+            out << "<span class=\"ocr_line\" id=\"line_" << ++number << "\" title=\"bbox "
+                << line.left << ' ' << line.top << ' ' << line.right << ' ' << line.bottom;
+            if (line.has_baseline) {
+                // hOCR counts from the box's bottom left corner.
+                out << "; baseline " << Decimal(line.baseline_slope, 3) << ' '
+                    << Decimal(line.baseline_left - line.bottom, 1);
+            }
+            if (line.x_size > 0) {
+                out << "; x_size " << Decimal(line.x_size, 2) << "; x_descenders "
+                    << Decimal(line.x_descenders, 2) << "; x_ascenders "
+                    << Decimal(line.x_ascenders, 2);
+            }
+            out << "\">";
+            for (size_t i = 0; i < line.words.size(); ++i) {
+                if (i > 0) out << ' ';
+                AppendEscaped(out, line.words[i]);
+            }
+            out << "</span>\n";
         }
-        out << "\">";
-        for (size_t i = 0; i < line.words.size(); ++i) {
-            if (i > 0) out << ' ';
-            AppendEscaped(out, line.words[i]);
-        }
-        out << "</span>\n";
+        out << "</div>\n";
     }
-    out << "</div>\n"
-           "</body>\n"
+    out << "</body>\n"
            "</html>\n";
     return out.str();
 }

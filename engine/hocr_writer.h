@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "page.h"
 
@@ -11,5 +12,8 @@ namespace ocroscript {
 
 // The dialog relies on the exact layout of the document's first four lines.
 std::string FormatHocr(const Page& page);
+// A document: its pages one below the other, in order, each the size of its scan; a page with
+// a note shows the note instead, as a band the width of the pages around it.
+std::string FormatHocr(const std::vector<Page>& pages);
 
 }  // namespace ocroscript

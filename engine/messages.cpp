@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "document.h"
 #include "page_image.h"
 
 namespace ocroscript {
@@ -60,6 +61,39 @@ std::string ImageNotEnlarged(const std::string& path) {
 
 std::string TextNotRecognised(const std::string& path) {
     return "ocroscript: ezin da irudiko testua ezagutu: " + Printable(path);
+}
+
+std::string ImageTimedOut(const std::string& path, int seconds) {
+    return "ocroscript: ezin da irudiko testua " + std::to_string(seconds) +
+           " segundotan ezagutu: " + Printable(path);
+}
+
+std::string DocumentLocked(const std::string& path) {
+    return "ocroscript: PDF dokumentua pasahitzez babestuta dago: " + Printable(path);
+}
+
+std::string DocumentUnreadable(const std::string& path) {
+    return "ocroscript: ezin da PDF dokumentua ireki: " + Printable(path);
+}
+
+std::string TooManyPages(const std::string& path, int pages) {
+    return "ocroscript: dokumentuak orrialde gehiegi ditu: " + Printable(path) + " (" +
+           std::to_string(pages) + " orrialde; gehienez " + std::to_string(kMaxDocumentPages) + ")";
+}
+
+std::string PageNotRead(int number) {
+    return std::to_string(number) + ". orrialdea ezin izan da irakurri.";
+}
+
+std::string PageTooLarge(int number, int width, int height) {
+    return std::to_string(number) + ". orrialdea handiegia da irakurtzeko (" +
+           std::to_string(width) + "x" + std::to_string(height) + " pixel; gehienez " +
+           std::to_string(kMaxPagePixels / 1000000) + " milioi pixel).";
+}
+
+std::string PageTimedOut(int number, int seconds) {
+    return std::to_string(number) + ". orrialdea ezin izan da " + std::to_string(seconds) +
+           " segundotan irakurri.";
 }
 
 std::string OutputNotWritten() { return "ocroscript: ezin da emaitza idatzi irteera estandarrean"; }

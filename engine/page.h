@@ -49,6 +49,8 @@ struct Page {
     PageLevels levels;
     bool flattened = false;
     bool stretched = false;
+    // A page of a document that was not read: the note that stands in its place.
+    std::string note;
 };
 
 }  // namespace ocroscript

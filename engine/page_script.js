@@ -1,13 +1,13 @@
 // Runs in the browser once the page is read. It sets each line in the font the browser really
 // has at the size and baseline the stylesheet meant, scales it to the width of its box (the
-// text stays text, so it can be selected and searched) and the page to the window.
+// text stays text, so it can be selected and searched) and every page to the window.
 // The build embeds it in the page (tools/embed-script.cmake): @kName@ takes the value the
 // engine's font metrics give that constant, and '<', '>' and '&' fail the build, as the
 // dialog's XHTML writer would escape them and the browser, reading the file as HTML, would
 // not undo that.
 (function () {
   'use strict';
-  var ASCENDER = @kAscender@, MIDDLE = @kMiddle@;
+  var ASCENDER = @kAscender@, MIDDLE = @kMiddle@, PAGE_GAP = @kPageGap@;
   var fitted = false;
 
   function ascender(line) {
@@ -70,16 +70,19 @@
     });
   }
 
-  function fitPage() {
-    var page = document.querySelector('div.ocr_page');
-    if (!page) return;
-    if (!fitted) fitLines(page);
+  // Every page of a document, one below the other, at the window's width.
+  function fitPages() {
+    var pages = Array.prototype.slice.call(document.querySelectorAll('div.ocr_page'));
+    if (!fitted) pages.forEach(fitLines);
     fitted = true;
-    var scale = document.documentElement.clientWidth / page.offsetWidth;
-    page.style.transform = 'scale(' + scale + ')';
-    page.style.marginBottom = (scale - 1) * page.offsetHeight + 'px';
+    pages.forEach(function (page) {
+      if (!page.offsetWidth) return;
+      var scale = document.documentElement.clientWidth / page.offsetWidth;
+      page.style.transform = 'scale(' + scale + ')';
+      page.style.marginBottom = (scale - 1) * page.offsetHeight + PAGE_GAP + 'px';
+    });
   }
 
-  document.addEventListener('DOMContentLoaded', fitPage);
-  window.addEventListener('resize', fitPage);
+  document.addEventListener('DOMContentLoaded', fitPages);
+  window.addEventListener('resize', fitPages);
 })();

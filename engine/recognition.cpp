@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
@@ -75,7 +76,117 @@ void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
     TidyLines(page);
 }
 
+// The page's pixels and Tesseract's variables for this page, up to recognition: `*large` gets
+// the enlarged image when the reading enlarges the page. False when it cannot be enlarged.
+bool PreparePage(tesseract::TessBaseAPI& api, const Reading& reading, Pix* pix, int quality,
+                 Page* page, PixPtr* large) {
+    for (const auto& [name, value] : reading.variables)
+        api.SetVariable(name.c_str(), value.c_str());
+    // Local thresholds need a window of several pixels inside the page, or recognition fails:
+    // a sliver of a page gets one threshold for all of it.
+    if (std::min(page->width, page->height) < kMinLocalThresholdSide)
+        api.SetVariable("thresholding_method", "0");
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.SetImage(pix);
+    const bool enlarge = reading.target_x_height > 0;
+    page->x_height = enlarge ? LayoutXHeight(api) : 0;
+    page->scale = ScaleFor(reading, page->x_height);
+    if (page->scale > 1) {
+        *large = EnlargeImage(pix, page->scale, reading.interpolation);
+        if (!*large) return false;
+        // The layout found on the scan is dropped with it.
+        api.SetImage(large->get());
+    }
+    // What the recognizer reads, sharpened: the layout stays the one found on the unsharpened
+    // image. Without memory for it, the page is read as it is.
+    if (Sharpens(reading, quality)) {
+        PixPtr gray = SharpenedGray(*large ? large->get() : pix, reading.sharpen_half_width,
+                                    reading.sharpen_fraction);
+        // Tesseract owns its input image.
+        if (gray) api.SetInputImage(gray.release());
+    }
+    return true;
+}
+
 }  // namespace
+
+Recognizer::Recognizer() = default;
+Recognizer::~Recognizer() = default;
+
+bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, std::string* error) {
+    const std::string model = ModelLanguage(tesslanguage);
+    std::string folder;
+    if (!FindModelFolder(model, &folder)) {
+        *error = NoModel(tesslanguage, model);
+        return false;
+    }
+    // Tesseract parses its numeric parameters with the C locale.
+    std::setlocale(LC_ALL, "C");
+    SerialiseOpenMp();
+    api_ = std::make_unique<tesseract::TessBaseAPI>();
+    api_->SetVariable("debug_file", "/dev/null");
+    if (api_->Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+        api_.reset();
+        *error = ModelNotLoaded(tesslanguage);
+        return false;
+    }
+    reading_ = reading;
+    // A page may change it (PreparePage); the next one starts from the model's.
+    api_->GetVariableAsString("thresholding_method", &thresholding_);
+    return true;
+}
+
+PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* page) {
+    page->width = static_cast<int>(pixGetWidth(pix));
+    page->height = static_cast<int>(pixGetHeight(pix));
+    page->lines.clear();
+    // OpenMP's settings are a thread's own.
+    SerialiseOpenMp();
+    api_->SetVariable("thresholding_method", thresholding_.c_str());
+    // Pale ink, grey paper and uneven light are evened out first; without memory for it the
+    // page is read as it is.
+    PixPtr even;
+    page->flattened = page->stretched = false;
+    if (MeasureLevels(pix, &page->levels)) {
+        const bool flatten = Flattens(reading_, page->levels);
+        bool stretched = false;
+        if (flatten || page->levels.paper - page->levels.ink < reading_.stretch_below_contrast)
+            even =
+                EvenedGray(pix, page->levels, flatten, reading_.stretch_below_contrast, &stretched);
+        if (even && (flatten || stretched)) {
+            pix = even.get();
+            page->flattened = flatten;
+            page->stretched = stretched;
+        }
+    }
+    PixPtr large;
+    if (!PreparePage(*api_, reading_, pix, quality, page, &large)) return PageOutcome::kNotEnlarged;
+    tesseract::ETEXT_DESC monitor;
+    monitor.set_deadline_msecs(deadline_ms);
+    const int recognised = api_->Recognize(&monitor);
+    if (monitor.deadline_exceeded()) {
+        api_->Clear();
+        return PageOutcome::kTimedOut;
+    }
+    if (recognised != 0) {
+        api_->Clear();
+        return PageOutcome::kNotRecognised;
+    }
+    if (large) {
+        Page read;
+        read.width = static_cast<int>(pixGetWidth(large.get()));
+        read.height = static_cast<int>(pixGetHeight(large.get()));
+        CollectLines(*api_, &read);
+        ScaleLinesBack(page->scale, page->width, page->height, &read.lines);
+        page->lines = std::move(read.lines);
+    } else {
+        CollectLines(*api_, page);
+    }
+    // The page's images are let go before the next one is read.
+    api_->Clear();
+    FitLines(page);
+    return PageOutcome::kRead;
+}
 
 bool RecognizePage(const std::string& image_path, const std::string& tesslanguage, Page* page,
                    std::string* error) {
@@ -84,6 +195,7 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
 
 bool RecognizePage(const std::string& image_path, const std::string& tesslanguage,
                    const Reading& reading, Page* page, std::string* error) {
+    // A missing model is what the user hears first, before the image is read.
     const std::string model = ModelLanguage(tesslanguage);
     std::string folder;
     if (!FindModelFolder(model, &folder)) {
@@ -92,7 +204,7 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
     }
 
     QuietStreams quiet;
-    // Quiet at the source too (here and debug_file below): nothing to format for /dev/null.
+    // Quiet at the source too (here and debug_file): nothing to format for /dev/null.
     setMsgSeverity(L_SEVERITY_NONE);
     PixPtr pix;
     int width = 0, height = 0, quality = 0;
@@ -105,78 +217,24 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         *error = ImageUnreadable(image_path);
         return false;
     }
-    page->width = static_cast<int>(pixGetWidth(pix.get()));
-    page->height = static_cast<int>(pixGetHeight(pix.get()));
-    // Pale ink, grey paper and uneven light are evened out first; without memory for it the
-    // page is read as it is.
-    if (MeasureLevels(pix.get(), &page->levels)) {
-        const bool flatten = Flattens(reading, page->levels);
-        bool stretched = false;
-        PixPtr even;
-        if (flatten || page->levels.paper - page->levels.ink < reading.stretch_below_contrast)
-            even = EvenedGray(pix.get(), page->levels, flatten, reading.stretch_below_contrast,
-                              &stretched);
-        if (even && (flatten || stretched)) {
-            pix = std::move(even);
-            page->flattened = flatten;
-            page->stretched = stretched;
-        }
-    }
+    Recognizer recognizer;
+    if (!recognizer.Init(tesslanguage, reading, error)) return false;
+    return ReportOutcome(recognizer.Recognize(pix.get(), quality, 0, page), image_path, error);
+}
 
-    // Tesseract parses its numeric parameters with the C locale.
-    std::setlocale(LC_ALL, "C");
-    SerialiseOpenMp();
-    tesseract::TessBaseAPI api;
-    api.SetVariable("debug_file", "/dev/null");
-    if (api.Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-        *error = ModelNotLoaded(tesslanguage);
-        return false;
-    }
-    for (const auto& [name, value] : reading.variables)
-        api.SetVariable(name.c_str(), value.c_str());
-    // Local thresholds need a window of several pixels inside the page, or recognition fails:
-    // a sliver of a page gets one threshold for all of it.
-    if (std::min(page->width, page->height) < kMinLocalThresholdSide)
-        api.SetVariable("thresholding_method", "0");
-    api.SetPageSegMode(tesseract::PSM_AUTO);
-    api.SetImage(pix.get());
-    const bool enlarge = reading.target_x_height > 0;
-    page->x_height = enlarge ? LayoutXHeight(api) : 0;
-    page->scale = ScaleFor(reading, page->x_height);
-    PixPtr large;
-    if (page->scale > 1) {
-        large = EnlargeImage(pix.get(), page->scale, reading.interpolation);
-        if (!large) {
+bool ReportOutcome(PageOutcome outcome, const std::string& image_path, std::string* error) {
+    switch (outcome) {
+        case PageOutcome::kRead:
+            return true;
+        case PageOutcome::kNotEnlarged:
             *error = ImageNotEnlarged(image_path);
             return false;
-        }
-        // The layout found on the scan is dropped with it.
-        api.SetImage(large.get());
+        case PageOutcome::kNotRecognised:
+        case PageOutcome::kTimedOut:
+            break;
     }
-    // What the recognizer reads, sharpened: the layout stays the one found on the unsharpened
-    // image. Without memory for it, the page is read as it is.
-    if (Sharpens(reading, quality)) {
-        PixPtr gray = SharpenedGray(large ? large.get() : pix.get(), reading.sharpen_half_width,
-                                    reading.sharpen_fraction);
-        // Tesseract owns its input image.
-        if (gray) api.SetInputImage(gray.release());
-    }
-    if (api.Recognize(nullptr) != 0) {
-        *error = TextNotRecognised(image_path);
-        return false;
-    }
-    if (large) {
-        Page read;
-        read.width = static_cast<int>(pixGetWidth(large.get()));
-        read.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(api, &read);
-        ScaleLinesBack(page->scale, page->width, page->height, &read.lines);
-        page->lines = std::move(read.lines);
-    } else {
-        CollectLines(api, page);
-    }
-    FitLines(page);
-    return true;
+    *error = TextNotRecognised(image_path);
+    return false;
 }
 
 }  // namespace ocroscript

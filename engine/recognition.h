@@ -1,12 +1,43 @@
 // Recognising a page image with Tesseract, as the reading says.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "page.h"
 #include "reading.h"
 
+struct Pix;
+namespace tesseract {
+class TessBaseAPI;
+}
+
 namespace ocroscript {
+
+enum class PageOutcome { kRead, kNotEnlarged, kNotRecognised, kTimedOut };
+
+// Tesseract with its model loaded, for the pages of a document one after another. One per
+// thread. The caller keeps the libraries' output off the streams (QuietStreams).
+class Recognizer {
+  public:
+    Recognizer();
+    ~Recognizer();
+    Recognizer(const Recognizer&) = delete;
+    Recognizer& operator=(const Recognizer&) = delete;
+
+    // Loads the model that reads `tesslanguage`; `error` gets one line when it returns false.
+    bool Init(const std::string& tesslanguage, const Reading& reading, std::string* error);
+
+    // Reads the scan (`quality`: its JpegQuality) into `page`: its size and its lines, fitted
+    // (FitLines), in the scan's pixels. Recognition stops after `deadline_ms` (0: never),
+    // through Tesseract's own monitor.
+    PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
+
+  private:
+    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    Reading reading_;
+    std::string thresholding_;
+};
 
 // Recognises the image: the page's size and its lines, fitted (FitLines), in the scan's
 // pixels. `error` gets one line when it returns false.
@@ -14,5 +45,8 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
                    std::string* error);
 bool RecognizePage(const std::string& image_path, const std::string& tesslanguage,
                    const Reading& reading, Page* page, std::string* error);
+
+// True for kRead; else false, with the outcome's line for the image in `error`.
+bool ReportOutcome(PageOutcome outcome, const std::string& image_path, std::string* error);
 
 }  // namespace ocroscript

@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$here")"
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 fuzz_page|fuzz_table|fuzz_correction|fuzz_engine SECONDS [BUILD_DIR]" >&2
+    echo "usage: $0 fuzz_page|fuzz_table|fuzz_correction|fuzz_engine|fuzz_document SECONDS [BUILD_DIR]" >&2
     exit 2
 fi
 target="$1"
@@ -21,6 +21,7 @@ case "$target" in
     fuzz_correction) options=(-max_len=128 -timeout=10 -rss_limit_mb=2048 -dict="$here/dicts/table.dict") ;;
     # One recognition takes seconds under the sanitizers, the model alone some hundred MB.
     fuzz_engine) options=(-max_len=4096 -timeout=60 -rss_limit_mb=4096 -dict="$here/dicts/image.dict") ;;
+    fuzz_document) options=(-max_len=16384 -timeout=30 -rss_limit_mb=4096 -dict="$here/dicts/pdf.dict") ;;
     *)
         echo "$0: unknown target $target" >&2
         exit 2
@@ -44,6 +45,8 @@ fi
 # then goes to a file instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$run/sanitizer"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:log_path=$run/sanitizer"
+# The libraries' own process-long caches (fontconfig's, for a PDF's fonts) are no finding.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tests/sanitizer-leaks.supp:print_suppressions=0"
 
 echo "$target for ${seconds}s, in $run"
 status=0

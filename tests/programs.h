@@ -103,6 +103,21 @@ inline ProgramOutcome Convert(const std::vector<std::string>& args) {
     return Execute(command);
 }
 
+// A PDF whose pages are the images, unchanged (img2pdf embeds a PNG's or JPEG's data as it is).
+inline ProgramOutcome Img2Pdf(const std::vector<std::string>& images, const std::string& pdf) {
+    std::vector<std::string> command = {"img2pdf"};
+    command.insert(command.end(), images.begin(), images.end());
+    command.insert(command.end(), {"-o", pdf});
+    return Execute(command);
+}
+
+// qpdf on `args`: pages put together from several PDFs, or a PDF encrypted.
+inline ProgramOutcome Qpdf(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {"qpdf"};
+    command.insert(command.end(), args.begin(), args.end());
+    return Execute(command);
+}
+
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Black text on white, set by ImageMagick at a resolution, then laid out and stored as `after`

@@ -64,10 +64,15 @@ struct Span {
     std::string title;
     std::string text;
     bool has_children = false;
+    size_t page = 0;  // from 0, in page_titles
 };
 
+// A document as the dialog reads it: the first page's title, every page's, the note each page
+// shows (empty for none) and the lines of all pages in order.
 struct ParsedPage {
     std::string page_title;
+    std::vector<std::string> page_titles;
+    std::vector<std::string> notes;
     std::vector<Span> lines;
 };
 
@@ -81,9 +86,18 @@ inline void CollectSpans(xmlNode* node, ParsedPage* page) {
         if (node->type != XML_ELEMENT_NODE) continue;
         const std::string name = reinterpret_cast<const char*>(node->name);
         const std::string cls = Attribute(node, "class");
-        if (name == "div" && cls == "ocr_page") page->page_title = Attribute(node, "title");
+        if (name == "div" && cls == "ocr_page") {
+            page->page_titles.push_back(Attribute(node, "title"));
+            page->notes.emplace_back();
+            if (page->page_titles.size() == 1) page->page_title = page->page_titles[0];
+        }
+        if (name == "p" && cls == "ocr_note" && !page->notes.empty()) {
+            hocr_page::XmlCharPtr text(xmlNodeGetContent(node));
+            page->notes.back() = reinterpret_cast<const char*>(text.get());
+        }
         if (name == "span" && cls == "ocr_line") {
             Span span;
+            span.page = page->page_titles.empty() ? 0 : page->page_titles.size() - 1;
             span.id = Attribute(node, "id");
             span.title = Attribute(node, "title");
             hocr_page::XmlCharPtr text(xmlNodeGetContent(node));
