@@ -15,8 +15,8 @@ Reading DefaultReading() {
     reading.sharpen_fraction = 0.4;
     reading.sharpen_min_quality = 25;
     // Paper that darkens toward an edge (uneven light, a shadow) is made even, and pale ink
-    // stretched to a clean page's contrast: Sauvola's thresholds lose whole lines of both.
-    // An even page is read as it is.
+    // on it stretched to a clean page's contrast: Sauvola's thresholds lose whole lines of
+    // both. An even page is read as it is.
     reading.flatten_above_spread = 10;
     reading.stretch_below_contrast = 150;
     // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi

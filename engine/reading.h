@@ -27,9 +27,8 @@ struct Reading {
     // ... except on a JPEG compressed below this quality, whose block edges it would raise.
     int sharpen_min_quality = 0;
     // A page whose paper varies by more than `flatten_above_spread` levels is read with its
-    // paper made even, and one whose ink is then within `stretch_below_contrast` levels of
-    // its paper with its ink stretched to that contrast (EvenedGray); 256 and 0 turn them
-    // off.
+    // paper made even and, if its ink is then within `stretch_below_contrast` levels of its
+    // paper, with its ink stretched to that contrast (EvenedGray); 256 and 0 turn them off.
     int flatten_above_spread = 256;
     int stretch_below_contrast = 0;
     // Tesseract parameters, set after the model is loaded.

@@ -148,14 +148,14 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     PixPtr even;
     page->flattened = page->stretched = false;
     if (MeasureLevels(pix, &page->levels)) {
-        const bool flatten = Flattens(reading_, page->levels);
+        // Only a page whose paper varies is stretched: on even paper, ink as pale as that is
+        // mostly small print blurred, whose noise a stretch raises into ink.
         bool stretched = false;
-        if (flatten || page->levels.paper - page->levels.ink < reading_.stretch_below_contrast)
-            even =
-                EvenedGray(pix, page->levels, flatten, reading_.stretch_below_contrast, &stretched);
-        if (even && (flatten || stretched)) {
+        if (Flattens(reading_, page->levels))
+            even = EvenedGray(pix, page->levels, true, reading_.stretch_below_contrast, &stretched);
+        if (even) {
             pix = even.get();
-            page->flattened = flatten;
+            page->flattened = true;
             page->stretched = stretched;
         }
     }
