@@ -253,6 +253,36 @@ TEST_F(SpellingDataTest, OcrButtonCorrectsThePageWhenAskedTo) {
     unlink((FakeBin() + "/ocroscript").c_str());
 }
 
+// The data the build ships: right words of Basque software messages that the lexicon alone
+// rejects and a single entry turns into another word stay as they are, and the engine's
+// misreadings are still fixed.
+TEST_F(SpellingDataTest, ShippedDataKeepsRightTokensAndFixesMisreadings) {
+    ScopedEnv prefix("TESSDATA_PREFIX", ZALDORIN_BIN_DIR);
+    MainDialog dialog;
+    Hunspell* lexicon = Access::Lexicon(dialog);
+    ASSERT_NE(lexicon, nullptr);
+    const struct {
+        const char* read;
+        const char* corrected;
+    } cases[] = {
+        // Right, and once broken: ci -> ei (e<-c), mag -> magi (gi<-g), io -> lo (l<-i),
+        // bideizena -> bidetzena (tz<-iz, now only after an l).
+        {"abiarazleen ci fitxategiak", "abiarazleen ci fitxategiak"},
+        {"paketetik ezabatu (ez mag zintetan!)", "paketetik ezabatu (ez mag zintetan!)"},
+        {"gio io none lock fts icon", "gio io none lock fts icon"},
+        {"ezin da bideizena lortu", "ezin da bideizena lortu"},
+        // Misread.
+        {"cta cz abjarazleen", "eta ez abiarazleen"},
+        {"zabalizen argja", "zabaltzen argia"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(spelling::CorrectText(c.read, Access::Table(dialog),
+                                        [&](const std::string& w) { return lexicon->spell(w); }),
+                  c.corrected);
+    }
+    EXPECT_TRUE(log.records.empty());
+}
+
 }  // namespace
 
 // The user's own dictionary, in their data folder ($XDG_DATA_HOME/zaldorin), keeps its words as

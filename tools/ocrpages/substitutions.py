@@ -252,9 +252,25 @@ def print_rates(measurement, results):
               (name, n, before, after, 100.0 * before / n, 100.0 * after / n))
 
 
-def report(measurement, entries):
+class RightText:
+    """A text read right (word -> occurrences): every change the search makes breaks a word."""
+
+    def __init__(self, words, corrector):
+        self.words = words
+        self.corrector = corrector
+        self.rejected = corrector.rejected(sorted(words))
+
+    def broken(self, entries):
+        """Changed word -> (result, occurrences)."""
+        results = self.corrector.correct(entries, self.rejected)
+        return {w: (results[w][0], self.words[w]) for w in self.rejected
+                if results[w][0] != w}
+
+
+def report(measurement, entries, right_text=None):
     """Totals, word error rates by condition before and after, and for every entry what the
-    table loses without it (leave-one-out), as Markdown."""
+    table loses without it (leave-one-out), as Markdown; with `right_text`, the right words of
+    that text the table and each entry break too."""
     results = measurement.results(entries)
     counts, examples = measurement.outcome(results)
     total = sum(measurement.occurrences.values())
@@ -280,6 +296,13 @@ def report(measurement, entries):
     for kind in KINDS:
         if examples[kind]:
             print("  %s: %s" % (kind, top(examples[kind], 12)))
+    text_broken = right_text.broken(entries) if right_text else {}
+    if right_text:
+        print("right text: %d words, %d rejected, %d broken: %s" % (
+            sum(right_text.words.values()), sum(right_text.words[w] for w in right_text.rejected),
+            sum(n for _, n in text_broken.values()),
+            ", ".join("%s→%s ×%d" % (w, r, n) for w, (r, n) in sorted(
+                text_broken.items(), key=lambda item: -item[1][1])[:12])))
     print()
     print_rates(measurement, results)
     if not entries:
@@ -287,9 +310,18 @@ def report(measurement, entries):
     print()
     print("Without each entry, the whole table loses (leave-one-out):")
     print()
-    print_entries(measurement, entries, [
-        (entry, measurement.delta(entries, entries[:i] + entries[i + 1:]))
-        for i, entry in enumerate(entries)], "fixes", lambda gained: gained["fixed"], 3)
+    rows = []
+    for i, entry in enumerate(entries):
+        rest = entries[:i] + entries[i + 1:]
+        diff, gained, lost = measurement.delta(entries, rest)
+        if right_text:
+            # Right words of the text only this entry breaks, less those it keeps right.
+            without = right_text.broken(rest)
+            diff["text"] = sum(n for w, (_, n) in text_broken.items() if w not in without) - \
+                sum(n for w, (_, n) in without.items() if w not in text_broken)
+        rows.append((entry, (diff, gained, lost)))
+    print_entries(measurement, entries, rows, "fixes", lambda gained: gained["fixed"], 3,
+                  right_text is not None)
 
 
 def candidates(measurement, entries, extra):
@@ -308,13 +340,14 @@ def candidates(measurement, entries, extra):
     print_entries(measurement, entries, rows, "changes", changes, 4)
 
 
-def print_entries(measurement, entries, rows, what, examples, n):
-    print("| replacement | pattern | fixed | broken | wrong2 | loose | net | %s, e.g. |" % what)
-    print("| --- | --- | ---: | ---: | ---: | ---: | ---: | --- |")
+def print_entries(measurement, entries, rows, what, examples, n, text=False):
+    print("| replacement | pattern | fixed | broken | wrong2 | loose | net |%s %s, e.g. |" %
+          (" right text broken |" if text else "", what))
+    print("| --- | --- | ---: | ---: | ---: | ---: | ---: |%s --- |" % (" ---: |" if text else ""))
     for (rep, pattern), (diff, gained, _) in rows:
-        print("| `%s` | `%s` | %d | %d | %d | %d | %d | %s |" %
+        print("| `%s` | `%s` | %d | %d | %d | %d | %d |%s %s |" %
               (rep, pattern, diff["fixed"], diff["broken"], diff["wrong2"], diff["loose"],
-               net(diff), top(examples(gained), n)))
+               net(diff), " %d |" % diff["text"] if text else "", top(examples(gained), n)))
 
 
 def mined(measurement):

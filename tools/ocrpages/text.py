@@ -4,14 +4,17 @@ paragraphs written for the engine's benchmarks (SAMPLE_PARAGRAPHS).
 Only translations that read as plain prose are kept: no format directives, markup,
 accelerators, underscores, paths or addresses, and not left in English. bench/pages is cut
 from GTK 3 and GLib (catalog_pages); bench/quality's pages from bench/data/quality-text.tsv,
-a half at a time (page_texts).
+a half at a time (page_texts). technical_tokens: the short names and abbreviations that
+Debian's other Basque software messages keep.
 """
+import collections
 import itertools
 import os
 import re
 import subprocess
 
 from . import REPO
+from .scoring import tokens
 
 LOCALE_DIR = "/usr/share/locale/eu/LC_MESSAGES"
 # The text of bench/pages.
@@ -178,3 +181,64 @@ def page_texts(half, count):
     queues = list(by_catalog.values())
     mixed = [q[i] for i in range(max(map(len, queues), default=0)) for q in queues if i < len(q)]
     return list(itertools.islice(cut_pages(mixed, QUALITY_WORDS_PER_PAGE, last=False), count))
+
+
+# printf directives (with positions, flags, widths, precisions and lengths), gettext's <PRI...>
+# and GLib's ${name}: not words of the text.
+FORMAT = re.compile(r"%(\d+\$)?[-+ #0']*(\d+|\*)?(\.(\d+|\*))?(hh|h|ll|l|L|q|j|z|t)?"
+                    r"[diouxXeEfFgGaAcspnm%]|%<[A-Za-z0-9]+>|\$\{[^}]*\}")
+# Catalogs of names of languages, countries, scripts and currencies, not software messages.
+NAME_LISTS = re.compile(r"^iso_")
+
+
+def shared_tokens(pairs, names=(), longest=4):
+    """Short tokens that (msgid, translation) pairs keep: a token of at most `longest`
+    characters of a translation, counted there, when its English original holds it too or
+    `names` does (programs, packages, file extensions). A token the translator kept is a name,
+    command, abbreviation or unit, not a misspelling."""
+    out = collections.Counter()
+    for msgid, translation in pairs:
+        original = set(tokens(FORMAT.sub(" ", msgid)))
+        for token in tokens(FORMAT.sub(" ", translation)):
+            if len(token) <= longest and (token in original or token in names):
+                out[token] += 1
+    return out
+
+
+def software_pairs(skip=()):
+    """(msgid, translation) of every Basque catalog under LOCALE_DIR but the name lists and
+    the catalogs `skip`, each translation once."""
+    seen, out = set(), []
+    for name in sorted(os.listdir(LOCALE_DIR)):
+        catalog = name[:-len(".mo")]
+        if not name.endswith(".mo") or catalog in skip or NAME_LISTS.match(catalog):
+            continue
+        po = subprocess.run(["msgunfmt", os.path.join(LOCALE_DIR, name)], check=True,
+                            capture_output=True, text=True).stdout
+        for msgid, translations in entries(po):
+            for translation in translations:
+                if msgid and translation not in seen:
+                    seen.add(translation)
+                    out.append((msgid, translation))
+    return out
+
+
+def system_names():
+    """Names of the installed programs (/usr/bin), packages, and file extensions that
+    /etc/mime.types knows."""
+    names = set(os.listdir("/usr/bin")) if os.path.isdir("/usr/bin") else set()
+    packages = subprocess.run(["dpkg-query", "-W", "-f", "${Package}\\n"], capture_output=True,
+                              text=True)
+    names.update(packages.stdout.split())
+    if os.path.exists("/etc/mime.types"):
+        with open("/etc/mime.types", encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if not line.startswith("#"):
+                    names.update(line.split()[1:])
+    return names
+
+
+def technical_tokens(longest=4):
+    """shared_tokens of Debian's Basque software messages outside the checking half."""
+    check = dict(HALVES)["check"]
+    return shared_tokens(software_pairs(check), system_names(), longest)
