@@ -2,6 +2,7 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
+//                [--stretch-even-paper]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
                              "reading: --even FLATTEN_ABOVE_SPREAD:STRETCH_BELOW_CONTRAST\n");
                 return EXIT_FAILURE;
             }
+        } else if (arg == "--stretch-even-paper") {
+            reading.stretch_even_paper = true;
         } else if (arg == "--set" && i + 1 < argc) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');

@@ -31,6 +31,8 @@ struct Reading {
     // paper, with its ink stretched to that contrast (EvenedGray); 256 and 0 turn them off.
     int flatten_above_spread = 256;
     int stretch_below_contrast = 0;
+    // ... on even paper too (measured, not chosen: small blurred print reads worse).
+    bool stretch_even_paper = false;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };

@@ -150,12 +150,14 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     if (MeasureLevels(pix, &page->levels)) {
         // Only a page whose paper varies is stretched: on even paper, ink as pale as that is
         // mostly small print blurred, whose noise a stretch raises into ink.
+        const bool flatten = Flattens(reading_, page->levels);
         bool stretched = false;
-        if (Flattens(reading_, page->levels))
-            even = EvenedGray(pix, page->levels, true, reading_.stretch_below_contrast, &stretched);
-        if (even) {
+        if (flatten || reading_.stretch_even_paper)
+            even =
+                EvenedGray(pix, page->levels, flatten, reading_.stretch_below_contrast, &stretched);
+        if (even && (flatten || stretched)) {
             pix = even.get();
-            page->flattened = true;
+            page->flattened = flatten;
             page->stretched = stretched;
         }
     }
