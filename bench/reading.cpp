@@ -2,10 +2,12 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper]
+//                [--stretch-even-paper] [--read-again SHARE] [--deskew DEGREES[:MIN_DPI]]
+//                [--plain]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
-// Prints the hOCR page as ocroscript would, then on stderr "x_height X scale S".
+// Prints the hOCR page as ocroscript would, then on stderr what it judged of the page
+// ("x_height X scale S ..."). --plain starts from Tesseract's own reading, so it comes first.
 #include "reading.h"
 
 #include <cstdio>
@@ -46,6 +48,16 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--stretch-even-paper") {
             reading.stretch_even_paper = true;
+        } else if (arg == "--read-again" && i + 1 < argc) {
+            reading.read_again_below = std::atof(argv[++i]);
+        } else if (arg == "--deskew" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%lf:%d", &reading.deskew_above_degrees,
+                            &reading.deskew_min_dpi) < 1) {
+                std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI]\n");
+                return EXIT_FAILURE;
+            }
+        } else if (arg == "--plain") {
+            reading = ocroscript::PlainReading();
         } else if (arg == "--set" && i + 1 < argc) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');
@@ -72,8 +84,13 @@ int main(int argc, char** argv) {
     }
     const std::string hocr = ocroscript::FormatHocr(page);
     std::fwrite(hocr.data(), 1, hocr.size(), stdout);
-    std::fprintf(stderr, "x_height %.2f scale %.3f paper %.0f spread %.0f ink %.0f evened %d\n",
+    std::fprintf(stderr,
+                 "x_height %.2f scale %.3f paper %.0f spread %.0f ink %.0f evened %d "
+                 "deskewed %.2f known_letters %d/%d known_words %d/%d again %d plain %d\n",
                  page.x_height, page.scale, page.levels.paper, page.levels.paper_spread,
-                 page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0));
+                 page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0),
+                 page.deskewed, page.score.known_letters, page.score.letters,
+                 page.score.known_words, page.score.words, page.read_again ? 1 : 0,
+                 page.plain_kept ? 1 : 0);
     return EXIT_SUCCESS;
 }

@@ -147,6 +147,42 @@ void ScaleLinesBack(double scale, int width, int height, std::vector<Line>* line
     }
 }
 
+void RotateLinesBack(double degrees, int turned_width, int turned_height, int width, int height,
+                     std::vector<Line>* lines) {
+    // The turn undone about the turned image's centre, then the margin taken off.
+    const double radians = degrees * M_PI / 180;
+    const double cosine = std::cos(radians), sine = std::sin(radians);
+    const double cx = turned_width / 2.0, cy = turned_height / 2.0;
+    const double dx = (turned_width - width) / 2.0, dy = (turned_height - height) / 2.0;
+    const auto back = [&](double x, double y, double* bx, double* by) {
+        *bx = cx + (x - cx) * cosine + (y - cy) * sine - dx;
+        *by = cy - (x - cx) * sine + (y - cy) * cosine - dy;
+    };
+    for (Line& line : *lines) {
+        double xs[4], ys[4];
+        back(line.left, line.top, &xs[0], &ys[0]);
+        back(line.right, line.top, &xs[1], &ys[1]);
+        back(line.left, line.bottom, &xs[2], &ys[2]);
+        back(line.right, line.bottom, &xs[3], &ys[3]);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (line.has_baseline) {
+            back(line.left, BaselineAt(line, line.left), &x1, &y1);
+            back(line.right, BaselineAt(line, line.right), &x2, &y2);
+        }
+        // Outward, so the box still holds all of its ink.
+        line.left = Clamp(static_cast<int>(std::floor(*std::min_element(xs, xs + 4))), width);
+        line.right = Clamp(static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))), width);
+        line.top = Clamp(static_cast<int>(std::floor(*std::min_element(ys, ys + 4))), height);
+        line.bottom = Clamp(static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))), height);
+        if (line.has_baseline && x2 - x1 > 0.5) {
+            line.baseline_slope = (y2 - y1) / (x2 - x1);
+            line.baseline_left = y1 + line.baseline_slope * (line.left - x1);
+        } else {
+            line.has_baseline = false;
+        }
+    }
+}
+
 void FitLines(Page* page) {
     std::vector<Line>& lines = page->lines;
     if (lines.empty()) return;

@@ -22,6 +22,11 @@ void TidyLines(Page* page);
 // the pixels of the original `width` x `height` image.
 void ScaleLinesBack(double scale, int width, int height, std::vector<Line>* lines);
 
+// Boxes and baselines of lines read on TurnedGray's image of a `width` x `height` image,
+// turned by `degrees` and `turned_width` x `turned_height` in size, in the image's pixels.
+void RotateLinesBack(double degrees, int turned_width, int turned_height, int width, int height,
+                     std::vector<Line>* lines);
+
 // Gives every line its text height and its box on the page: the box is cut to the band
 // around the baseline that text of that height takes, and where two boxes overlap, the
 // overlap is shared out, so no line's box covers another's. Stray ink that Tesseract counts

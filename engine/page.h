@@ -27,6 +27,19 @@ struct Line {
     double text_height = 0;
 };
 
+// How much of a reading the recognizer's word list accepts: its words and letters, and those
+// of the words it found in the list.
+struct ReadingScore {
+    int words = 0;
+    int letters = 0;
+    int known_words = 0;
+    int known_letters = 0;
+    // The share of the letters that are in known words; 0 for a page without any.
+    double KnownShare() const {
+        return letters > 0 ? static_cast<double>(known_letters) / letters : 0;
+    }
+};
+
 // What a page's gray shows of its paper and ink: the paper's level (the median of what a
 // closing leaves of the page), how much that level varies across the page (its 10th to 90th
 // percentile), and the ink's level (the darkest pixels').
@@ -49,6 +62,13 @@ struct Page {
     PageLevels levels;
     bool flattened = false;
     bool stretched = false;
+    // How far the page was turned to straighten its lines before it was read, in degrees.
+    double deskewed = 0;
+    // What the word list accepts of the reading kept, and whether that is the second, plain
+    // reading (the first was unsure).
+    ReadingScore score;
+    bool read_again = false;
+    bool plain_kept = false;
     // A page of a document that was not read: the note that stands in its place.
     std::string note;
 };

@@ -99,6 +99,8 @@ constexpr int kEvenPaper = 230;
 constexpr float kInkRank = 0.01f;
 // Below this, the darkest pixels are the paper's own noise: a blank page is not stretched.
 constexpr int kMinInkContrast = 24;
+// Below this Leptonica's own deskewing leaves a page as it is.
+constexpr float kMinSkewConfidence = 3.0f;
 
 PixPtr BackgroundMap(Pix* gray) {
     PixPtr half(pixScaleAreaMap2(gray));
@@ -157,6 +159,40 @@ PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast
         pixGammaTRC(gray.get(), gray.get(), 1.0f, static_cast<int>(std::lround(low)), paper);
     pixCopyResolution(gray.get(), pix);
     return gray;
+}
+
+bool FindSkew(Pix* pix, double* degrees) {
+    PixPtr gray(GrayOf(pix));
+    if (!gray) return false;
+    // Ink is what lies below halfway from the darkest pixels to the paper, most of the page.
+    l_uint32 paper = 255, ink = 0;
+    if (pixGetRankValue(gray.get(), 2, 0.5f, &paper) != 0 ||
+        pixGetRankValue(gray.get(), 2, kInkRank, &ink) != 0 || paper < ink + kMinInkContrast)
+        return false;
+    PixPtr binary(pixConvertTo1(gray.get(), static_cast<int>((paper + ink + 1) / 2)));
+    if (!binary) return false;
+    l_float32 angle = 0, confidence = 0;
+    if (pixFindSkew(binary.get(), &angle, &confidence) != 0 || confidence < kMinSkewConfidence)
+        return false;
+    *degrees = angle;
+    return true;
+}
+
+PixPtr TurnedGray(Pix* pix, double degrees) {
+    PixPtr gray(GrayOf(pix));
+    if (!gray) return nullptr;
+    const double radians = degrees * M_PI / 180;
+    const int width = static_cast<int>(pixGetWidth(gray.get()));
+    const int height = static_cast<int>(pixGetHeight(gray.get()));
+    const double sine = std::abs(std::sin(radians));
+    const int margin_x = static_cast<int>(std::ceil(height * sine / 2)) + 2;
+    const int margin_y = static_cast<int>(std::ceil(width * sine / 2)) + 2;
+    PixPtr framed(pixAddBorderGeneral(gray.get(), margin_x, margin_x, margin_y, margin_y, 255));
+    if (!framed) return nullptr;
+    PixPtr turned(pixRotate(framed.get(), static_cast<l_float32>(radians), L_ROTATE_AREA_MAP,
+                            L_BRING_IN_WHITE, 0, 0));
+    if (turned) pixCopyResolution(turned.get(), pix);
+    return turned;
 }
 
 PixPtr GrayOf(Pix* pix) {

@@ -29,6 +29,15 @@ bool MeasureLevels(Pix* pix, PageLevels* levels);
 // grey paper reads as a clean page would); the paper is white. Null on failure.
 PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast, bool* stretched);
 
+// How far the page's text lines are turned, in degrees (the turn that straightens them,
+// clockwise positive), judged on its gray; false when the lines show no turn with confidence.
+bool FindSkew(Pix* pix, double* degrees);
+
+// The gray image set in a white margin wide enough that no corner is lost and turned by
+// `degrees` (clockwise positive) about its centre; null on failure. RotateLinesBack takes
+// lines read on it back to the image.
+PixPtr TurnedGray(Pix* pix, double degrees);
+
 // The x-height of the text on the api's image, judged from the median height of the text
 // lines that Tesseract's layout pass finds; 0 without any. Its own row x-heights are no use
 // here: it raises every one to textord_min_xheight, right where small text starts. The pass

@@ -1,6 +1,7 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ocroscript {
 
@@ -19,9 +20,32 @@ Reading DefaultReading() {
     // both. An even page is read as it is.
     reading.flatten_above_spread = 10;
     reading.stretch_below_contrast = 150;
+    // Close-set lines turned on the glass run into each other and whole lines go missing;
+    // turned straight, they are read. Below 150 dpi the turn's resampling blurs the strokes
+    // more than it helps.
+    reading.deskew_above_degrees = 0.2;
+    reading.deskew_min_dpi = 150;
+    // A page of which the word list knows under half the letters is read as Tesseract alone
+    // would, and the reading it knows more of is kept: no choice above may leave a user with
+    // less than the program would have read.
+    reading.read_again_below = 0.5;
     // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
     // worse, so it stays off (bench/reading.py measures it).
     return reading;
+}
+
+Reading PlainReading() {
+    Reading reading;
+    reading.variables = {{"thresholding_method", "0"}};
+    return reading;
+}
+
+bool ReadsAgain(const Reading& reading, const ReadingScore& score) {
+    return score.KnownShare() < reading.read_again_below;
+}
+
+bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain) {
+    return plain.known_letters > first.known_letters;
 }
 
 double ScaleFor(const Reading& reading, double x_height) {
@@ -32,6 +56,14 @@ double ScaleFor(const Reading& reading, double x_height) {
 
 bool Flattens(const Reading& reading, const PageLevels& levels) {
     return levels.paper_spread > reading.flatten_above_spread;
+}
+
+bool MayDeskew(const Reading& reading, int dpi) {
+    return reading.deskew_above_degrees < 90 && (dpi <= 0 || dpi >= reading.deskew_min_dpi);
+}
+
+bool Deskews(const Reading& reading, int dpi, double degrees) {
+    return MayDeskew(reading, dpi) && std::abs(degrees) > reading.deskew_above_degrees;
 }
 
 bool Sharpens(const Reading& reading, int jpeg_quality) {

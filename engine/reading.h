@@ -33,11 +33,29 @@ struct Reading {
     int stretch_below_contrast = 0;
     // ... on even paper too (measured, not chosen: small blurred print reads worse).
     bool stretch_even_paper = false;
+    // A page whose text lines are turned by more than this many degrees is turned straight
+    // first (FindSkew), if it was scanned at `deskew_min_dpi` or more (or at a resolution it
+    // does not give); 90 leaves every page as it is.
+    double deskew_above_degrees = 90;
+    int deskew_min_dpi = 0;
+    // A page of which the word list accepts less than this share of the letters is read again
+    // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
+    // 0 reads every page once.
+    double read_again_below = 0;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };
 
 Reading DefaultReading();
+
+// The page as Tesseract reads it alone: Otsu's threshold on the scan as it is.
+Reading PlainReading();
+
+// Whether a reading of that score is read again plainly.
+bool ReadsAgain(const Reading& reading, const ReadingScore& score);
+
+// Whether the plain reading is kept over the first: the word list accepts more of its letters.
+bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain);
 
 // The factor that brings text of the given x-height to the reading's target; 1 when the text
 // is large enough or its size unknown.
@@ -45,6 +63,11 @@ double ScaleFor(const Reading& reading, double x_height);
 
 // Whether a page of these levels is read with its paper made even.
 bool Flattens(const Reading& reading, const PageLevels& levels);
+
+// Whether a page of that resolution (0: not given) is turned straight if its lines are turned,
+// and whether it is when they are turned by `degrees`.
+bool MayDeskew(const Reading& reading, int dpi);
+bool Deskews(const Reading& reading, int dpi, double degrees);
 
 // Whether a page of that JPEG quality (0: no JPEG) is read sharpened.
 bool Sharpens(const Reading& reading, int jpeg_quality);

@@ -6,6 +6,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <memory>
 #include <utility>
@@ -41,7 +42,15 @@ bool IsBlank(const char* text) {
     return true;
 }
 
-// The lines, their words, boxes, baselines and row attributes as Tesseract gives them.
+// The characters of a UTF-8 word.
+int Characters(const char* text) {
+    int count = 0;
+    for (; *text != '\0'; ++text) count += (static_cast<unsigned char>(*text) & 0xC0) != 0x80;
+    return count;
+}
+
+// The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
+// how much of it the word list accepts.
 void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
     using tesseract::RIL_BLOCK;
     using tesseract::RIL_TEXTLINE;
@@ -70,7 +79,16 @@ void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
             line_open = true;
         }
         TextPtr word(it->GetUTF8Text(RIL_WORD));
-        if (word && !IsBlank(word.get())) page->lines.back().words.emplace_back(word.get());
+        if (word && !IsBlank(word.get())) {
+            page->lines.back().words.emplace_back(word.get());
+            const int letters = Characters(word.get());
+            ++page->score.words;
+            page->score.letters += letters;
+            if (it->WordIsFromDictionary()) {
+                ++page->score.known_words;
+                page->score.known_letters += letters;
+            }
+        }
         it->Next(RIL_WORD);
     }
     TidyLines(page);
@@ -137,9 +155,40 @@ bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, s
 }
 
 PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* page) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    page->read_again = page->plain_kept = false;
+    const PageOutcome first = ReadOnce(pix, quality, reading_, deadline_ms, page);
+    if (first != PageOutcome::kRead || !ReadsAgain(reading_, page->score)) return first;
+    // Unsure of the first reading: Tesseract's own is what a user would otherwise have got.
+    int left_ms = 0;
+    if (deadline_ms > 0) {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (spent >= deadline_ms) return first;
+        left_ms = static_cast<int>(deadline_ms - spent);
+    }
+    page->read_again = true;
+    Page plain;
+    if (ReadOnce(pix, quality, PlainReading(), left_ms, &plain) != PageOutcome::kRead ||
+        !KeepsPlain(page->score, plain.score))
+        return first;
+    page->lines = std::move(plain.lines);
+    page->score = plain.score;
+    page->x_height = plain.x_height;
+    page->scale = plain.scale;
+    page->flattened = page->stretched = false;
+    page->deskewed = 0;
+    page->plain_kept = true;
+    return first;
+}
+
+PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, int deadline_ms,
+                                 Page* page) {
     page->width = static_cast<int>(pixGetWidth(pix));
     page->height = static_cast<int>(pixGetHeight(pix));
     page->lines.clear();
+    page->score = ReadingScore();
     // OpenMP's settings are a thread's own.
     SerialiseOpenMp();
     api_->SetVariable("thresholding_method", thresholding_.c_str());
@@ -147,22 +196,42 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     // page is read as it is.
     PixPtr even;
     page->flattened = page->stretched = false;
-    if (MeasureLevels(pix, &page->levels)) {
+    const bool may_even = reading.flatten_above_spread < 256 || reading.stretch_even_paper;
+    if (may_even && MeasureLevels(pix, &page->levels)) {
         // Only a page whose paper varies is stretched: on even paper, ink as pale as that is
         // mostly small print blurred, whose noise a stretch raises into ink.
-        const bool flatten = Flattens(reading_, page->levels);
+        const bool flatten = Flattens(reading, page->levels);
         bool stretched = false;
-        if (flatten || reading_.stretch_even_paper)
+        if (flatten || reading.stretch_even_paper)
             even =
-                EvenedGray(pix, page->levels, flatten, reading_.stretch_below_contrast, &stretched);
+                EvenedGray(pix, page->levels, flatten, reading.stretch_below_contrast, &stretched);
         if (even && (flatten || stretched)) {
             pix = even.get();
             page->flattened = flatten;
             page->stretched = stretched;
         }
     }
+    // Lines turned on the page run into each other where they are set close; straightened,
+    // the recognizer finds every one. Without memory for it, the page is read as it is.
+    PixPtr turned;
+    page->deskewed = 0;
+    double skew = 0;
+    const int dpi = pixGetXRes(pix);
+    if (MayDeskew(reading, dpi) && FindSkew(pix, &skew) && Deskews(reading, dpi, skew)) {
+        turned = TurnedGray(pix, skew);
+        if (turned) {
+            pix = turned.get();
+            page->deskewed = skew;
+        }
+    }
+    // What is read: the page as the steps above left it, in its own size.
+    Page read;
+    read.width = static_cast<int>(pixGetWidth(pix));
+    read.height = static_cast<int>(pixGetHeight(pix));
     PixPtr large;
-    if (!PreparePage(*api_, reading_, pix, quality, page, &large)) return PageOutcome::kNotEnlarged;
+    if (!PreparePage(*api_, reading, pix, quality, &read, &large)) return PageOutcome::kNotEnlarged;
+    page->x_height = read.x_height;
+    page->scale = read.scale;
     tesseract::ETEXT_DESC monitor;
     monitor.set_deadline_msecs(deadline_ms);
     const int recognised = api_->Recognize(&monitor);
@@ -175,15 +244,21 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
         return PageOutcome::kNotRecognised;
     }
     if (large) {
-        Page read;
-        read.width = static_cast<int>(pixGetWidth(large.get()));
-        read.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(*api_, &read);
-        ScaleLinesBack(page->scale, page->width, page->height, &read.lines);
-        page->lines = std::move(read.lines);
+        Page enlarged;
+        enlarged.width = static_cast<int>(pixGetWidth(large.get()));
+        enlarged.height = static_cast<int>(pixGetHeight(large.get()));
+        CollectLines(*api_, &enlarged);
+        ScaleLinesBack(read.scale, read.width, read.height, &enlarged.lines);
+        read.lines = std::move(enlarged.lines);
+        read.score = enlarged.score;
     } else {
-        CollectLines(*api_, page);
+        CollectLines(*api_, &read);
     }
+    if (turned)
+        RotateLinesBack(page->deskewed, read.width, read.height, page->width, page->height,
+                        &read.lines);
+    page->lines = std::move(read.lines);
+    page->score = read.score;
     // The page's images are let go before the next one is read.
     api_->Clear();
     FitLines(page);

@@ -30,10 +30,14 @@ class Recognizer {
 
     // Reads the scan (`quality`: its JpegQuality) into `page`: its size and its lines, fitted
     // (FitLines), in the scan's pixels. Recognition stops after `deadline_ms` (0: never),
-    // through Tesseract's own monitor.
+    // through Tesseract's own monitor. A page the reading is unsure of is read twice
+    // (ReadsAgain) within that time.
     PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
 
   private:
+    PageOutcome ReadOnce(Pix* pix, int quality, const Reading& reading, int deadline_ms,
+                         Page* page);
+
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     Reading reading_;
     std::string thresholding_;

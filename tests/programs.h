@@ -119,6 +119,7 @@ inline ProgramOutcome Qpdf(const std::vector<std::string>& args) {
 }
 
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char kDejaVuSerif[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
 // Black text on white, set by ImageMagick at a resolution, then laid out and stored as `after`
 // says.

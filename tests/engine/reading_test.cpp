@@ -1,4 +1,5 @@
-// The reading policy: how much small text is enlarged, and which pages are evened.
+// The reading policy: how much small text is enlarged, which pages are evened and turned
+// straight, and which are read a second time.
 #include "reading.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,53 @@ TEST(FlattensTest, EvensPaperThatVariesOnly) {
     ocroscript::PageLevels shadowed;
     shadowed.paper_spread = 255;
     EXPECT_FALSE(ocroscript::Flattens(reading, shadowed));
+}
+
+// Only a page turned by more than the limit is straightened, either way round, and only one
+// scanned finely enough (or at a resolution it does not give).
+TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitAtEnoughDpi) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    const double limit = reading.deskew_above_degrees;
+    const int dpi = reading.deskew_min_dpi;
+    ASSERT_LT(limit, 1.0) << "a page turned by a degree is straightened";
+    ASSERT_LE(dpi, 200) << "at 200 dpi too";
+    const struct {
+        int dpi;
+        double degrees;
+        bool deskews;
+    } cases[] = {{300, 0, false},           {300, limit, false}, {300, -limit, false},
+                 {300, limit + 0.05, true}, {dpi, -2, true},     {0, -(limit + 0.05), true},
+                 {dpi - 1, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(ocroscript::Deskews(reading, c.dpi, c.degrees), c.deskews);
+        EXPECT_EQ(ocroscript::MayDeskew(reading, c.dpi), c.dpi == 0 || c.dpi >= dpi);
+    }
+    reading.deskew_above_degrees = 90;
+    EXPECT_FALSE(ocroscript::Deskews(reading, 300, 45));
+    EXPECT_FALSE(ocroscript::MayDeskew(reading, 300));
+}
+
+// A page is read again when the word list knows too little of it, and the second reading is
+// kept only if the list knows more of its letters.
+TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    const auto score = [](int known, int letters) {
+        ocroscript::ReadingScore s;
+        s.letters = letters;
+        s.known_letters = known;
+        return s;
+    };
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0))) << "nothing read";
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100)));
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100)));
+    reading.read_again_below = 0;
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0)));
+
+    EXPECT_TRUE(ocroscript::KeepsPlain(score(0, 0), score(40, 50)));
+    EXPECT_FALSE(ocroscript::KeepsPlain(score(40, 50), score(40, 90))) << "as many known";
+    EXPECT_FALSE(ocroscript::KeepsPlain(score(40, 50), score(10, 20)));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Recognition on a page of small print, read enlarged, and on pale print in a shadow.
+// Recognition on a page of small print, read enlarged, on pale print in a shadow, on pale
+// grey print on even paper, and on a page of close-set lines turned on the glass.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,113 @@ TEST(PaleShadedPageTest, ReadsEveryWordOnceThePageIsEvened) {
     ocroscript::Page unevened;
     EXPECT_LT(words_read(as_it_is, &unevened), total) << "the page no longer shows the fault";
     EXPECT_FALSE(unevened.flattened || unevened.stretched);
+}
+
+// Long, close-set lines turned by 1.8 degrees: read as they stand, each line runs into the
+// next and most go missing; turned straight first, every line is read, and its box and
+// baseline come back where the line stands on the scan.
+TEST(SkewedPageTest, ReadsEveryLineTurnedStraightAndPlacesItOnTheScan) {
+    const std::string dir = zaldorin_test::MakeTempDir("skewed");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/okerra.png";
+    const std::vector<std::string> pair = {
+        "Iruñeko andereñoak liburu berria irakurri du eta Güeñesen euria ari du gaur",
+        "Mendiko bidea luzea da baina oso ederra, eta goizean jaiki eta ogia erosi genuen"};
+    TextPage text;
+    text.settings = {"-interline-spacing", "-4"};
+    for (int i = 0; i < 6; ++i) text.lines.push_back(pair[i % 2]);
+    text.after = {"-bordercolor", "white",   "-border", "40",     "-background",
+                  "white",        "-rotate", "1.8",     "-alpha", "off",
+                  "-colorspace",  "Gray",    "-depth",  "8"};
+    const Outcome render = Render(text, image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+    PixHolder pix(pixRead(image.c_str()));
+    ASSERT_TRUE(pix);
+
+    ocroscript::Page page;
+    std::string error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", &page, &error)) << error;
+    EXPECT_NEAR(page.deskewed, -1.8, 0.2);
+    ASSERT_EQ(page.lines.size(), text.lines.size());
+    double previous = 0;
+    for (size_t i = 0; i < page.lines.size(); ++i) {
+        const ocroscript::Line& line = page.lines[i];
+        SCOPED_TRACE(text.lines[i]);
+        const std::vector<std::string> expected = Words(text.lines[i]);
+        EXPECT_GE(MatchingWords(expected, line.words) * 10, expected.size() * 9);
+        // The baseline falls to the right as the scan's lines do, and runs under their ink.
+        ASSERT_TRUE(line.has_baseline);
+        EXPECT_NEAR(line.baseline_slope, std::tan(1.8 * M_PI / 180), 0.008);
+        int ink = 0, samples = 0;
+        for (int x = line.left + 20; x < line.right - 20; x += 4) {
+            const double y = line.baseline_left + line.baseline_slope * (x - line.left);
+            for (int dy = 2; dy <= 12; dy += 2) {
+                l_uint32 value = 255;
+                pixGetPixel(pix.get(), x, static_cast<int>(std::lround(y)) - dy, &value);
+                ink += value < 128;
+                ++samples;
+            }
+        }
+        EXPECT_GT(ink * 8, samples) << "little ink just above the baseline";
+        // Close-set, the boxes share out their overlap; each still holds its baseline's middle.
+        const double middle =
+            line.baseline_left + line.baseline_slope * (line.right - line.left) / 2;
+        EXPECT_GT(middle, line.top);
+        EXPECT_LE(middle, line.bottom + 1);
+        EXPECT_GT(middle, previous);
+        previous = middle;
+    }
+
+    ocroscript::Reading as_it_stands = ocroscript::DefaultReading();
+    as_it_stands.deskew_above_degrees = 90;
+    ocroscript::Page unturned;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", as_it_stands, &unturned, &error)) << error;
+    EXPECT_LT(unturned.lines.size(), text.lines.size()) << "the page no longer shows the fault";
+
+    Outcome run = Recognize(image);
+    ASSERT_TRUE(run.exited && run.code == 0) << run.err;
+    ParsedPage parsed;
+    ASSERT_TRUE(ParseHocr(run.out, &parsed));
+    EXPECT_EQ(parsed.lines.size(), text.lines.size());
+}
+
+// Pale grey ink on even paper, blurred and compressed hard: Sauvola's thresholds find no text
+// on it at all. The word list knows nothing of that reading, so the page is read again as
+// Tesseract reads it alone, and that reading is kept.
+TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
+    const std::string dir = zaldorin_test::MakeTempDir("grey");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/grisa.jpg";
+    TextPage text = LinesPage(150, {"-bordercolor", "white", "-border", "40", "-blur", "0x1.25",
+                                    "+level", "44%,86%", "-attenuate", "0.37", "+noise", "Gaussian",
+                                    "-alpha", "off", "-colorspace", "Gray", "-quality", "26"});
+    text.font = zaldorin_test::kDejaVuSerif;
+    text.pointsize = 11;
+    const Outcome render = Render(text, image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+    size_t total = 0;
+    for (const std::string& line : kLines) total += Words(line).size();
+    const auto words_read = [&](const ocroscript::Page& page) {
+        size_t right = 0;
+        for (size_t i = 0; i < page.lines.size() && i < kLines.size(); ++i)
+            right += MatchingWords(Words(kLines[i]), page.lines[i].words);
+        return right;
+    };
+
+    ocroscript::Page page;
+    std::string error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", &page, &error)) << error;
+    EXPECT_TRUE(page.read_again);
+    EXPECT_TRUE(page.plain_kept);
+    EXPECT_GE(words_read(page) * 5, total * 4);
+    EXPECT_EQ(page.lines.size(), kLines.size());
+
+    ocroscript::Reading once = ocroscript::DefaultReading();
+    once.read_again_below = 0;
+    ocroscript::Page first;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
+    EXPECT_FALSE(first.read_again);
+    EXPECT_LT(words_read(first) * 2, total) << "the page no longer shows the fault";
 }
 
 }  // namespace
