@@ -2,7 +2,8 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper] [--read-again SHARE] [--deskew DEGREES[:MIN_DPI]]
+//                [--stretch-even-paper] [--alternatives] [--read-again SHARE] [--deskew
+//                DEGREES[:MIN_DPI]]
 //                [--plain]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI]\n");
                 return EXIT_FAILURE;
             }
+        } else if (arg == "--alternatives") {
+            reading.alternatives = true;
         } else if (arg == "--plain") {
             reading = ocroscript::PlainReading();
         } else if (arg == "--set" && i + 1 < argc) {

@@ -6,7 +6,9 @@ Usage: bench/reading.py [--build DIR] [--pages N] [--levels A,B] [--jobs N] VARI
 A VARIANT is NAME=ARGS, ARGS being options of the `reading` program (bench/reading.cpp:
 --x-height SMALL:TARGET:MAX, --lanczos, --set NAME=VALUE, --tesslanguage=LANG; without
 --tesslanguage it reads with eus), or the word `tesseract` for the tesseract program (Latin,
-one thread). Prints each variant's raw word error rate and seconds per page at every level.
+one thread). An ARGS that starts with `jpegqs:Q ` reads JPEG pages judged below quality Q
+after Debian's jpegqs has smoothed them, with the rest of ARGS. Prints each variant's raw
+word error rate and seconds per page at every level.
 Only the tuning half is read: choices are never made on the checking half. Images and
 results are cached in BUILD/reading/.
 """
@@ -16,6 +18,7 @@ import hashlib
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
@@ -24,7 +27,24 @@ from ocrpages.build import build  # noqa: E402
 from ocrpages.scoring import distance, spans_text, tokens, words_text  # noqa: E402
 
 
+def program_of(args):
+    """The variant's ARGS without the jpegqs step."""
+    return args.partition(" ")[2] if args.startswith("jpegqs:") else args
+
+
 def run_variant(build_dir, args, image):
+    if args.startswith("jpegqs:"):
+        below, _, rest = args[len("jpegqs:"):].partition(" ")
+        if image.endswith(".jpg") and 0 < rendering.jpeg_quality(image) < int(below):
+            # A name of its own: two variants may smooth one page at once.
+            handle, smoothed = tempfile.mkstemp(suffix=".jpg", dir=os.path.dirname(image))
+            os.close(handle)
+            subprocess.run(["jpegqs", "--info", "0", image, smoothed], check=True)
+            try:
+                return run_variant(build_dir, rest, smoothed)
+            finally:
+                os.unlink(smoothed)
+        return run_variant(build_dir, rest, image)
     if args == "tesseract":
         command, env = engine.baseline(image)
         start = time.monotonic()
@@ -73,7 +93,7 @@ def main():
 
     def run(job):
         level_name, paragraphs, font, level, image, name, variant = job
-        who = binary if variant != "tesseract" else "tesseract"
+        who = binary if program_of(variant) != "tesseract" else "tesseract"
         result = os.path.join(cache, hashlib.sha1(repr((image, variant, who)).encode())
                               .hexdigest()[:16] + ".out")
         if not os.path.exists(result):
@@ -85,7 +105,7 @@ def main():
             hocr = f.read()
         truth = tokens("\n".join(paragraphs))
         # The tesseract program's lines hold a span per word.
-        read = words_text(hocr) if variant == "tesseract" else spans_text(hocr)
+        read = words_text(hocr) if program_of(variant) == "tesseract" else spans_text(hocr)
         return level_name, name, len(truth), distance(truth, tokens(read)), seconds
 
     totals = {}

@@ -38,6 +38,10 @@ struct Reading {
     // does not give); 90 leaves every page as it is.
     double deskew_above_degrees = 90;
     int deskew_min_dpi = 0;
+    // A word the word list does not know is replaced by the likeliest spelling of the LSTM's
+    // runners-up for one or two of its characters that the list knows (measured, not chosen:
+    // it lost more right words on unseen pages than it gained).
+    bool alternatives = false;
     // A page of which the word list accepts less than this share of the letters is read again
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
     // 0 reads every page once.

@@ -6,9 +6,11 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,9 +51,83 @@ int Characters(const char* text) {
     return count;
 }
 
+// The LSTM's alternatives for a word the word list does not know: of the words made by
+// taking a runner-up for one or two of its characters, the likeliest that the list knows, or
+// "" when there is none. Punctuation around the word is kept as it was read.
+constexpr float kMinAlternative = 0.05f;
+constexpr size_t kMaxAlternativeChecks = 200;
+
+std::string KnownAlternative(const tesseract::TessBaseAPI& api, const tesseract::ResultIterator& it,
+                             const std::string& read) {
+    const auto* choices = it.GetBestLSTMSymbolChoices();
+    if (choices == nullptr || choices->empty()) return "";
+    // Each character's choices: the one read comes first, the runners-up after it.
+    std::vector<std::vector<std::pair<std::string, float>>> symbols;
+    std::string best;
+    for (const auto& options : *choices) {
+        if (options.empty() || options.front().first == nullptr) return "";
+        // The space before the word is one of its steps.
+        if (std::string(options.front().first) == " ") continue;
+        std::vector<std::pair<std::string, float>> sorted = {
+            {options.front().first, std::max(options.front().second, kMinAlternative)}};
+        for (size_t i = 1; i < options.size(); ++i)
+            if (options[i].first != nullptr && options[i].second >= kMinAlternative)
+                sorted.emplace_back(options[i].first, options[i].second);
+        std::stable_sort(sorted.begin() + 1, sorted.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (sorted.size() > 3) sorted.resize(3);
+        best += sorted.front().first;
+        symbols.push_back(std::move(sorted));
+    }
+    // The choices must spell what was read, or they belong to another segmentation.
+    if (best != read) return "";
+    // Letters and digits are what the word list knows; punctuation around them stays.
+    const auto is_edge = [](const std::string& text) {
+        return text.size() == 1 && !std::isalnum(static_cast<unsigned char>(text[0]));
+    };
+    size_t first = 0, last = symbols.size();
+    while (first < last && is_edge(symbols[first].front().first)) ++first;
+    while (last > first && is_edge(symbols[last - 1].front().first)) --last;
+    if (last - first < 2) return "";
+    struct Candidate {
+        double likelihood;
+        size_t a, ia, b, ib;  // positions and the runner-up taken there (b == a: one only)
+    };
+    std::vector<Candidate> candidates;
+    for (size_t a = first; a < last; ++a) {
+        for (size_t ia = 1; ia < symbols[a].size(); ++ia) {
+            const double one = symbols[a][ia].second / symbols[a][0].second;
+            candidates.push_back({one, a, ia, a, 0});
+            for (size_t b = a + 1; b < last; ++b)
+                for (size_t ib = 1; ib < symbols[b].size(); ++ib)
+                    candidates.push_back(
+                        {one * symbols[b][ib].second / symbols[b][0].second, a, ia, b, ib});
+        }
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& x, const Candidate& y) { return x.likelihood > y.likelihood; });
+    if (candidates.size() > kMaxAlternativeChecks) candidates.resize(kMaxAlternativeChecks);
+    for (const Candidate& c : candidates) {
+        std::string core;
+        for (size_t i = first; i < last; ++i) {
+            const size_t choice = i == c.a ? c.ia : (i == c.b && c.b != c.a) ? c.ib : 0;
+            core += symbols[i][choice].first;
+        }
+        if (api.IsValidWord(core.c_str()) == 0) continue;
+        std::string word;
+        for (size_t i = 0; i < first; ++i) word += symbols[i][0].first;
+        word += core;
+        for (size_t i = last; i < symbols.size(); ++i) word += symbols[i][0].first;
+        return word;
+    }
+    return "";
+}
+
 // The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
-// how much of it the word list accepts.
-void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
+// how much of it the word list accepts; with `alternatives`, a word the list does not know
+// is replaced by its likeliest known alternative (KnownAlternative).
+void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, Page* page) {
     using tesseract::RIL_BLOCK;
     using tesseract::RIL_TEXTLINE;
     using tesseract::RIL_WORD;
@@ -80,11 +156,20 @@ void CollectLines(tesseract::TessBaseAPI& api, Page* page) {
         }
         TextPtr word(it->GetUTF8Text(RIL_WORD));
         if (word && !IsBlank(word.get())) {
-            page->lines.back().words.emplace_back(word.get());
-            const int letters = Characters(word.get());
+            std::string text = word.get();
+            bool known = it->WordIsFromDictionary();
+            if (!known && alternatives) {
+                std::string alternative = KnownAlternative(api, *it, text);
+                if (!alternative.empty()) {
+                    text = std::move(alternative);
+                    known = true;
+                }
+            }
+            const int letters = Characters(text.c_str());
+            page->lines.back().words.push_back(std::move(text));
             ++page->score.words;
             page->score.letters += letters;
-            if (it->WordIsFromDictionary()) {
+            if (known) {
                 ++page->score.known_words;
                 page->score.known_letters += letters;
             }
@@ -104,6 +189,8 @@ bool PreparePage(tesseract::TessBaseAPI& api, const Reading& reading, Pix* pix, 
     // a sliver of a page gets one threshold for all of it.
     if (std::min(page->width, page->height) < kMinLocalThresholdSide)
         api.SetVariable("thresholding_method", "0");
+    // The LSTM keeps each character's runners-up only when asked to.
+    api.SetVariable("lstm_choice_mode", reading.alternatives ? "2" : "0");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix);
     const bool enlarge = reading.target_x_height > 0;
@@ -247,12 +334,12 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
         Page enlarged;
         enlarged.width = static_cast<int>(pixGetWidth(large.get()));
         enlarged.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(*api_, &enlarged);
+        CollectLines(*api_, reading.alternatives, &enlarged);
         ScaleLinesBack(read.scale, read.width, read.height, &enlarged.lines);
         read.lines = std::move(enlarged.lines);
         read.score = enlarged.score;
     } else {
-        CollectLines(*api_, &read);
+        CollectLines(*api_, reading.alternatives, &read);
     }
     if (turned)
         RotateLinesBack(page->deskewed, read.width, read.height, page->width, page->height,
