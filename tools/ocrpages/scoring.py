@@ -107,3 +107,8 @@ def align(read, truth):
         else:
             j -= 1
     return out
+
+
+def right_words(read, truth):
+    """The indexes of the truth words that `read` has right, as the alignment pairs them."""
+    return {j for i, j in enumerate(align(read, truth)) if j is not None and read[i] == truth[j]}
