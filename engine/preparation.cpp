@@ -112,16 +112,23 @@ PixPtr BackgroundMap(Pix* gray) {
 
 }  // namespace
 
+Pix* ReadOnlyGray(Pix* pix, PixPtr* converted) {
+    if (pixGetDepth(pix) == 8 && pixGetColormap(pix) == nullptr) return pix;
+    *converted = GrayOf(pix);
+    return converted->get();
+}
+
 bool MeasureLevels(Pix* pix, PageLevels* levels) {
-    PixPtr gray(GrayOf(pix));
+    PixPtr converted;
+    Pix* gray = ReadOnlyGray(pix, &converted);
     if (!gray) return false;
-    PixPtr background = BackgroundMap(gray.get());
+    PixPtr background = BackgroundMap(gray);
     if (!background) return false;
     l_uint32 median = 0, low = 0, high = 0, ink = 0;
     if (pixGetRankValue(background.get(), 1, 0.5f, &median) != 0 ||
         pixGetRankValue(background.get(), 1, 0.1f, &low) != 0 ||
         pixGetRankValue(background.get(), 1, 0.9f, &high) != 0 ||
-        pixGetRankValue(gray.get(), 2, kInkRank, &ink) != 0)
+        pixGetRankValue(gray, 2, kInkRank, &ink) != 0)
         return false;
     levels->paper = median;
     levels->paper_spread = static_cast<double>(high) - static_cast<double>(low);
@@ -162,14 +169,15 @@ PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast
 }
 
 bool FindSkew(Pix* pix, double* degrees) {
-    PixPtr gray(GrayOf(pix));
+    PixPtr converted;
+    Pix* gray = ReadOnlyGray(pix, &converted);
     if (!gray) return false;
     // Ink is what lies below halfway from the darkest pixels to the paper, most of the page.
     l_uint32 paper = 255, ink = 0;
-    if (pixGetRankValue(gray.get(), 2, 0.5f, &paper) != 0 ||
-        pixGetRankValue(gray.get(), 2, kInkRank, &ink) != 0 || paper < ink + kMinInkContrast)
+    if (pixGetRankValue(gray, 2, 0.5f, &paper) != 0 ||
+        pixGetRankValue(gray, 2, kInkRank, &ink) != 0 || paper < ink + kMinInkContrast)
         return false;
-    PixPtr binary(pixConvertTo1(gray.get(), static_cast<int>((paper + ink + 1) / 2)));
+    PixPtr binary(pixConvertTo1(gray, static_cast<int>((paper + ink + 1) / 2)));
     if (!binary) return false;
     l_float32 angle = 0, confidence = 0;
     if (pixFindSkew(binary.get(), &angle, &confidence) != 0 || confidence < kMinSkewConfidence)
@@ -179,15 +187,16 @@ bool FindSkew(Pix* pix, double* degrees) {
 }
 
 PixPtr TurnedGray(Pix* pix, double degrees) {
-    PixPtr gray(GrayOf(pix));
+    PixPtr converted;
+    Pix* gray = ReadOnlyGray(pix, &converted);
     if (!gray) return nullptr;
     const double radians = degrees * M_PI / 180;
-    const int width = static_cast<int>(pixGetWidth(gray.get()));
-    const int height = static_cast<int>(pixGetHeight(gray.get()));
+    const int width = static_cast<int>(pixGetWidth(gray));
+    const int height = static_cast<int>(pixGetHeight(gray));
     const double sine = std::abs(std::sin(radians));
     const int margin_x = static_cast<int>(std::ceil(height * sine / 2)) + 2;
     const int margin_y = static_cast<int>(std::ceil(width * sine / 2)) + 2;
-    PixPtr framed(pixAddBorderGeneral(gray.get(), margin_x, margin_x, margin_y, margin_y, 255));
+    PixPtr framed(pixAddBorderGeneral(gray, margin_x, margin_x, margin_y, margin_y, 255));
     if (!framed) return nullptr;
     PixPtr turned(pixRotate(framed.get(), static_cast<l_float32>(radians), L_ROTATE_AREA_MAP,
                             L_BRING_IN_WHITE, 0, 0));

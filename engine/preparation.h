@@ -21,6 +21,10 @@ PixPtr EnlargeImage(Pix* pix, double scale, Interpolation interpolation);
 // The gray image sharpened by an unsharp mask, at the image's resolution, or null.
 PixPtr SharpenedGray(Pix* pix, int half_width, double fraction);
 
+// The page's 8 bit gray to read, not to change: `pix` itself when it is one, else its
+// conversion, kept in `*converted`; null on failure.
+Pix* ReadOnlyGray(Pix* pix, PixPtr* converted);
+
 // The page's levels (PageLevels), judged on its gray; false without memory for it.
 bool MeasureLevels(Pix* pix, PageLevels* levels);
 

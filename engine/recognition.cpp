@@ -260,13 +260,10 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     if (ReadOnce(pix, quality, PlainReading(), left_ms, &plain) != PageOutcome::kRead ||
         !KeepsPlain(page->score, plain.score))
         return first;
-    page->lines = std::move(plain.lines);
-    page->score = plain.score;
-    page->x_height = plain.x_height;
-    page->scale = plain.scale;
-    page->flattened = page->stretched = false;
-    page->deskewed = 0;
-    page->plain_kept = true;
+    // The plain reading measures nothing of the page: the levels stay the first's.
+    plain.levels = page->levels;
+    plain.read_again = plain.plain_kept = true;
+    *page = std::move(plain);
     return first;
 }
 
@@ -304,8 +301,10 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
     page->deskewed = 0;
     double skew = 0;
     const int dpi = pixGetXRes(pix);
-    if (MayDeskew(reading, dpi) && FindSkew(pix, &skew) && Deskews(reading, dpi, skew)) {
-        turned = TurnedGray(pix, skew);
+    PixPtr converted;
+    Pix* gray = MayDeskew(reading, dpi) ? ReadOnlyGray(pix, &converted) : nullptr;
+    if (gray && FindSkew(gray, &skew) && Deskews(reading, dpi, skew)) {
+        turned = TurnedGray(gray, skew);
         if (turned) {
             pix = turned.get();
             page->deskewed = skew;
