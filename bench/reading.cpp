@@ -3,7 +3,7 @@
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
 //                [--stretch-even-paper] [--alternatives] [--read-again SHARE] [--deskew
-//                DEGREES[:MIN_DPI]]
+//                DEGREES[:MIN_DPI]] [--parts N]
 //                [--plain]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI]\n");
                 return EXIT_FAILURE;
             }
+        } else if (arg == "--parts" && i + 1 < argc) {
+            reading.parts = std::atoi(argv[++i]);
         } else if (arg == "--alternatives") {
             reading.alternatives = true;
         } else if (arg == "--plain") {
@@ -89,10 +91,10 @@ int main(int argc, char** argv) {
     std::fwrite(hocr.data(), 1, hocr.size(), stdout);
     std::fprintf(stderr,
                  "x_height %.2f scale %.3f paper %.0f spread %.0f ink %.0f evened %d "
-                 "deskewed %.2f known_letters %d/%d known_words %d/%d again %d plain %d\n",
+                 "deskewed %.2f bands %d known_letters %d/%d known_words %d/%d again %d plain %d\n",
                  page.x_height, page.scale, page.levels.paper, page.levels.paper_spread,
                  page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0),
-                 page.deskewed, page.score.known_letters, page.score.letters,
+                 page.deskewed, page.bands, page.score.known_letters, page.score.letters,
                  page.score.known_words, page.score.words, page.read_again ? 1 : 0,
                  page.plain_kept ? 1 : 0);
     return EXIT_SUCCESS;

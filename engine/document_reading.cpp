@@ -102,17 +102,20 @@ bool ReadDocument(Document& document, const std::string& path, const std::string
                   const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
                   std::string* error) {
     pages->assign(document.PageCount(), Page{});
-    threads = std::clamp(threads, 1, std::max(1, document.PageCount()));
+    threads = std::max(1, threads);
+    // Pages read at once; the threads left over read a page's bands at once.
+    const int readers = std::min(threads, std::max(1, document.PageCount()));
     // Every model loaded before any page is read: loading sets the process's locale and some
     // of Tesseract's variables are the process's, not the api's.
     std::vector<std::unique_ptr<Recognizer>> recognizers;
-    for (int i = 0; i < threads; ++i) {
+    for (int i = 0; i < readers; ++i) {
         recognizers.push_back(std::make_unique<Recognizer>());
-        if (!recognizers.back()->Init(tesslanguage, reading, error)) return false;
+        if (!recognizers.back()->Init(tesslanguage, reading, threads / readers, error))
+            return false;
     }
     Reader reader(document, path, deadline_ms, pages);
     std::vector<std::thread> others;
-    for (int i = 1; i < threads; ++i)
+    for (int i = 1; i < readers; ++i)
         others.emplace_back([&reader, &recognizers, i] { reader.Work(*recognizers[i]); });
     reader.Work(*recognizers[0]);
     for (std::thread& thread : others) thread.join();

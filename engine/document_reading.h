@@ -1,5 +1,6 @@
 // Reading every page of a document into pages for the hOCR writer, a page at a time on each
-// thread, so that one page's failure costs only that page.
+// thread, so that one page's failure costs only that page; a single page's bands are read at
+// once instead.
 #pragma once
 
 #include <string>
@@ -19,7 +20,8 @@ constexpr int kReadingThreads = 2;
 
 // Reads the open document's pages in order into `pages`. A page of a document of pages that
 // cannot be read gets its note; for a single image that is the run's failure, and `error`
-// gets its line. `threads` are used up to the number of pages.
+// gets its line. `threads` read pages at once; those more than the pages read a page's bands
+// (Reading::parts) at once.
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
                   const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
                   std::string* error);

@@ -62,8 +62,10 @@ struct Page {
     PageLevels levels;
     bool flattened = false;
     bool stretched = false;
-    // How far the page was turned to straighten its lines before it was read, in degrees.
+    // How far the page was turned to straighten its lines before it was read, in degrees,
+    // and in how many bands, top to bottom, it was read.
     double deskewed = 0;
+    int bands = 1;
     // What the word list accepts of the reading kept, and whether that is the second, plain
     // reading (the first was unsure).
     ReadingScore score;

@@ -29,6 +29,9 @@ Reading DefaultReading() {
     // would, and the reading it knows more of is kept: no choice above may leave a user with
     // less than the program would have read.
     reading.read_again_below = 0.5;
+    // Halves of a page cut between its lines read as the page did whole, in half the time
+    // on two threads.
+    reading.parts = 2;
     // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
     // worse, so it stays off (bench/reading.py measures it).
     return reading;

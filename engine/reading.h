@@ -46,6 +46,10 @@ struct Reading {
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
     // 0 reads every page once.
     double read_again_below = 0;
+    // A page read at its size is read in up to this many bands, cut across where white runs
+    // between its lines away from any columns (FindCuts), so that they can be read at once
+    // on as many threads; 1 reads every page whole.
+    int parts = 1;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };

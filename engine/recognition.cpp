@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <clocale>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,11 @@ namespace {
 
 // The narrowest page, in pixels, that Sauvola's thresholds can read.
 constexpr int kMinLocalThresholdSide = 16;
+// Tesseract's range of credible resolutions (it takes the lowest for any other) and the
+// pixels it reads around a line's box.
+constexpr int kMinCredibleResolution = 70;
+constexpr int kMaxCredibleResolution = 2400;
+constexpr int kLineImagePadding = 8;
 
 // Tesseract hands out new[]'d strings.
 struct TextDeleter {
@@ -126,8 +134,10 @@ std::string KnownAlternative(const tesseract::TessBaseAPI& api, const tesseract:
 
 // The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
 // how much of it the word list accepts; with `alternatives`, a word the list does not know
-// is replaced by its likeliest known alternative (KnownAlternative).
-void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, Page* page) {
+// is replaced by its likeliest known alternative (KnownAlternative). Only lines whose middle
+// lies in rows `keep_top` to `keep_bottom` are kept.
+void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, int keep_top, int keep_bottom,
+                  Page* page) {
     using tesseract::RIL_BLOCK;
     using tesseract::RIL_TEXTLINE;
     using tesseract::RIL_WORD;
@@ -142,6 +152,13 @@ void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, Page* page) {
         if (!line_open || it->IsAtBeginningOf(RIL_TEXTLINE)) {
             Line line;
             it->BoundingBox(RIL_TEXTLINE, &line.left, &line.top, &line.right, &line.bottom);
+            // A line of the next band's, read only to lay out this band's lines beside it.
+            const int middle = (line.top + line.bottom) / 2;
+            if (middle < keep_top || middle >= keep_bottom) {
+                line_open = false;
+                if (!it->Next(RIL_TEXTLINE)) break;
+                continue;
+            }
             float descenders = 0;
             it->RowAttributes(&line.x_size, &descenders, &line.x_ascenders);
             line.x_descenders = -descenders;
@@ -213,12 +230,103 @@ bool PreparePage(tesseract::TessBaseAPI& api, const Reading& reading, Pix* pix, 
     return true;
 }
 
+// Only rows `top` to `bottom` of the api's image are laid out: its other rows, a band's
+// neighbours, are left out of its thresholded image and only read where its lines reach
+// into them, as they are read on the page whole. False without memory for it.
+bool LayOutRows(tesseract::TessBaseAPI& api, int top, int bottom) {
+    PixPtr input(pixClone(api.GetInputImage()));
+    PixPtr binary(api.GetThresholdedImage());
+    if (!input || !binary) return false;
+    PixPtr band(pixCopy(nullptr, binary.get()));
+    if (!band) return false;
+    const int width = static_cast<int>(pixGetWidth(band.get()));
+    const int height = static_cast<int>(pixGetHeight(band.get()));
+    for (const auto& [from, to] :
+         {std::pair<int, int>{0, top}, std::pair<int, int>{bottom, height}}) {
+        if (to <= from) continue;
+        BOX* box = boxCreate(0, from, width, to - from);
+        if (!box) return false;
+        pixClearInRect(band.get(), box);
+        boxDestroy(&box);
+    }
+    // Tesseract judges sizes by the resolution of the image it lays out.
+    pixCopyResolution(band.get(), input.get());
+    api.SetImage(band.get());
+    // Tesseract owns its input image.
+    api.SetInputImage(input.release());
+    return true;
+}
+
+// The rows of a band's image: those laid out (LayOutRows) and those whose lines it keeps
+// (CollectLines); the image's own height for a page read whole.
+struct BandRows {
+    int layout_top = 0;
+    int layout_bottom = 0;
+    int keep_top = 0;
+    int keep_bottom = 0;
+};
+
+BandRows WholeImage(int height) { return {0, height, 0, height}; }
+
+// Reads the image on `api` into `read` (its size set): its lines, in the image's pixels, its
+// x-height and scale, and what the word list accepts of it; of a band, only its own lines.
+// `thresholding` is the model's.
+PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholding, Pix* pix,
+                      int quality, const Reading& reading, int deadline_ms, const BandRows& rows,
+                      Page* read) {
+    // OpenMP's settings are a thread's own.
+    SerialiseOpenMp();
+    api.SetVariable("thresholding_method", thresholding.c_str());
+    PixPtr large;
+    if (!PreparePage(api, reading, pix, quality, read, &large)) return PageOutcome::kNotEnlarged;
+    if ((rows.layout_top > 0 || rows.layout_bottom < read->height) &&
+        !LayOutRows(api, rows.layout_top, rows.layout_bottom)) {
+        api.Clear();
+        return PageOutcome::kNotRecognised;
+    }
+    tesseract::ETEXT_DESC monitor;
+    monitor.set_deadline_msecs(deadline_ms);
+    const int recognised = api.Recognize(&monitor);
+    if (monitor.deadline_exceeded()) {
+        api.Clear();
+        return PageOutcome::kTimedOut;
+    }
+    if (recognised != 0) {
+        api.Clear();
+        return PageOutcome::kNotRecognised;
+    }
+    if (large) {
+        Page enlarged;
+        enlarged.width = static_cast<int>(pixGetWidth(large.get()));
+        enlarged.height = static_cast<int>(pixGetHeight(large.get()));
+        CollectLines(api, reading.alternatives, 0, INT_MAX, &enlarged);
+        ScaleLinesBack(read->scale, read->width, read->height, &enlarged.lines);
+        read->lines = std::move(enlarged.lines);
+        read->score = enlarged.score;
+    } else {
+        CollectLines(api, reading.alternatives, rows.keep_top, rows.keep_bottom, read);
+    }
+    // The page's images are let go before the next one is read.
+    api.Clear();
+    return PageOutcome::kRead;
+}
+
+// The time left of `deadline_ms` (0: none) since `start`; -1 when none is left.
+int MillisecondsLeft(std::chrono::steady_clock::time_point start, int deadline_ms) {
+    if (deadline_ms <= 0) return 0;
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    return spent >= deadline_ms ? -1 : static_cast<int>(deadline_ms - spent);
+}
+
 }  // namespace
 
 Recognizer::Recognizer() = default;
 Recognizer::~Recognizer() = default;
 
-bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, std::string* error) {
+bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, int threads,
+                      std::string* error) {
     const std::string model = ModelLanguage(tesslanguage);
     std::string folder;
     if (!FindModelFolder(model, &folder)) {
@@ -228,16 +336,20 @@ bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, s
     // Tesseract parses its numeric parameters with the C locale.
     std::setlocale(LC_ALL, "C");
     SerialiseOpenMp();
-    api_ = std::make_unique<tesseract::TessBaseAPI>();
-    api_->SetVariable("debug_file", "/dev/null");
-    if (api_->Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-        api_.reset();
-        *error = ModelNotLoaded(tesslanguage);
-        return false;
+    apis_.clear();
+    for (int i = 0; i < std::max(1, threads); ++i) {
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        api->SetVariable("debug_file", "/dev/null");
+        if (api->Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+            apis_.clear();
+            *error = ModelNotLoaded(tesslanguage);
+            return false;
+        }
+        apis_.push_back(std::move(api));
     }
     reading_ = reading;
     // A page may change it (PreparePage); the next one starts from the model's.
-    api_->GetVariableAsString("thresholding_method", &thresholding_);
+    apis_.front()->GetVariableAsString("thresholding_method", &thresholding_);
     return true;
 }
 
@@ -248,13 +360,8 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     const PageOutcome first = ReadOnce(pix, quality, reading_, deadline_ms, page);
     if (first != PageOutcome::kRead || !ReadsAgain(reading_, page->score)) return first;
     // Unsure of the first reading: Tesseract's own is what a user would otherwise have got.
-    int left_ms = 0;
-    if (deadline_ms > 0) {
-        const auto spent =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (spent >= deadline_ms) return first;
-        left_ms = static_cast<int>(deadline_ms - spent);
-    }
+    const int left_ms = MillisecondsLeft(start, deadline_ms);
+    if (left_ms < 0) return first;
     page->read_again = true;
     Page plain;
     if (ReadOnce(pix, quality, PlainReading(), left_ms, &plain) != PageOutcome::kRead ||
@@ -273,9 +380,6 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
     page->height = static_cast<int>(pixGetHeight(pix));
     page->lines.clear();
     page->score = ReadingScore();
-    // OpenMP's settings are a thread's own.
-    SerialiseOpenMp();
-    api_->SetVariable("thresholding_method", thresholding_.c_str());
     // Pale ink, grey paper and uneven light are evened out first; without memory for it the
     // page is read as it is.
     PixPtr even;
@@ -314,40 +418,108 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
     Page read;
     read.width = static_cast<int>(pixGetWidth(pix));
     read.height = static_cast<int>(pixGetHeight(pix));
-    PixPtr large;
-    if (!PreparePage(*api_, reading, pix, quality, &read, &large)) return PageOutcome::kNotEnlarged;
+    const PageOutcome outcome = ReadBands(pix, quality, reading, deadline_ms, &read);
     page->x_height = read.x_height;
     page->scale = read.scale;
-    tesseract::ETEXT_DESC monitor;
-    monitor.set_deadline_msecs(deadline_ms);
-    const int recognised = api_->Recognize(&monitor);
-    if (monitor.deadline_exceeded()) {
-        api_->Clear();
-        return PageOutcome::kTimedOut;
-    }
-    if (recognised != 0) {
-        api_->Clear();
-        return PageOutcome::kNotRecognised;
-    }
-    if (large) {
-        Page enlarged;
-        enlarged.width = static_cast<int>(pixGetWidth(large.get()));
-        enlarged.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(*api_, reading.alternatives, &enlarged);
-        ScaleLinesBack(read.scale, read.width, read.height, &enlarged.lines);
-        read.lines = std::move(enlarged.lines);
-        read.score = enlarged.score;
-    } else {
-        CollectLines(*api_, reading.alternatives, &read);
-    }
+    page->bands = read.bands;
+    if (outcome != PageOutcome::kRead) return outcome;
     if (turned)
         RotateLinesBack(page->deskewed, read.width, read.height, page->width, page->height,
                         &read.lines);
     page->lines = std::move(read.lines);
     page->score = read.score;
-    // The page's images are let go before the next one is read.
-    api_->Clear();
     FitLines(page);
+    return PageOutcome::kRead;
+}
+
+PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading, int deadline_ms,
+                                  Page* read) {
+    // A band's own rows are thresholded as on the page whole only by local thresholds
+    // (Sauvola's); an enlarged page's layout is found on it whole.
+    std::string thresholding = thresholding_;
+    for (const auto& [name, value] : reading.variables)
+        if (name == "thresholding_method") thresholding = value;
+    int ink_top = 0, ink_bottom = read->height;
+    const std::vector<Cut> cuts = thresholding == "2" && !(reading.target_x_height > 0)
+                                      ? FindCuts(pix, reading.parts, &ink_top, &ink_bottom)
+                                      : std::vector<Cut>();
+    if (cuts.empty())
+        return ReadImage(*apis_.front(), thresholding_, pix, quality, reading, deadline_ms,
+                         WholeImage(read->height), read);
+    const size_t bands = cuts.size() + 1;
+    // A band's own rows, and those it lays out: a line or two beyond each cut. The white
+    // above the first line and below the last is left out but for the thresholds' margin.
+    std::vector<int> tops = {0}, bottoms, layout_tops = {ink_top}, layout_bottoms;
+    for (const Cut& cut : cuts) {
+        bottoms.push_back(cut.row);
+        layout_bottoms.push_back(cut.below);
+        tops.push_back(cut.row);
+        layout_tops.push_back(cut.above);
+    }
+    bottoms.push_back(read->height);
+    layout_bottoms.push_back(ink_bottom);
+    // Each band is cut with as many of its neighbours' rows as the thresholds of its own rows
+    // take in, and the recognizer reads around its lines.
+    const int resolution = std::clamp(static_cast<int>(pixGetYRes(pix)), kMinCredibleResolution,
+                                      kMaxCredibleResolution);
+    double window = 0;
+    apis_.front()->GetDoubleVariable("thresholding_window_size", &window);
+    const int margin = static_cast<int>(std::ceil(window * resolution)) + kLineImagePadding;
+    std::vector<PixPtr> images(bands);
+    std::vector<Page> parts(bands);
+    std::vector<int> starts(bands);
+    for (size_t b = 0; b < bands; ++b) {
+        starts[b] = std::max(0, layout_tops[b] - margin);
+        const int end = std::min(read->height, layout_bottoms[b] + margin);
+        BOX* box = boxCreate(0, starts[b], read->width, end - starts[b]);
+        if (box) images[b].reset(pixClipRectangle(pix, box, nullptr));
+        boxDestroy(&box);
+        // Without memory for the bands, the page is read whole.
+        if (!images[b])
+            return ReadImage(*apis_.front(), thresholding_, pix, quality, reading, deadline_ms,
+                             WholeImage(read->height), read);
+        parts[b].width = read->width;
+        parts[b].height = end - starts[b];
+    }
+    // Each model reads every so many bands, the first on this thread; the page's time is
+    // theirs together.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<PageOutcome> outcomes(bands, PageOutcome::kNotRecognised);
+    const auto work = [&](size_t first) {
+        for (size_t b = first; b < bands; b += apis_.size()) {
+            const int left_ms = MillisecondsLeft(start, deadline_ms);
+            outcomes[b] =
+                left_ms < 0 ? PageOutcome::kTimedOut
+                            : ReadImage(*apis_[first], thresholding_, images[b].get(), quality,
+                                        reading, left_ms,
+                                        {layout_tops[b] - starts[b], layout_bottoms[b] - starts[b],
+                                         tops[b] - starts[b], bottoms[b] - starts[b]},
+                                        &parts[b]);
+            images[b].reset();
+        }
+    };
+    std::vector<std::thread> others;
+    for (size_t i = 1; i < std::min(apis_.size(), bands); ++i) others.emplace_back(work, i);
+    work(0);
+    for (std::thread& thread : others) thread.join();
+    for (const PageOutcome outcome : outcomes)
+        if (outcome != PageOutcome::kRead) return outcome;
+    // The bands' lines in the page's pixels, top to bottom.
+    for (size_t b = 0; b < bands; ++b) {
+        for (Line& line : parts[b].lines) {
+            line.top += starts[b];
+            line.bottom += starts[b];
+            line.baseline_left += starts[b];
+            read->lines.push_back(std::move(line));
+        }
+        read->score.words += parts[b].score.words;
+        read->score.letters += parts[b].score.letters;
+        read->score.known_words += parts[b].score.known_words;
+        read->score.known_letters += parts[b].score.known_letters;
+    }
+    read->x_height = parts.front().x_height;
+    read->scale = parts.front().scale;
+    read->bands = static_cast<int>(bands);
     return PageOutcome::kRead;
 }
 
@@ -381,7 +553,7 @@ bool RecognizePage(const std::string& image_path, const std::string& tesslanguag
         return false;
     }
     Recognizer recognizer;
-    if (!recognizer.Init(tesslanguage, reading, error)) return false;
+    if (!recognizer.Init(tesslanguage, reading, 1, error)) return false;
     return ReportOutcome(recognizer.Recognize(pix.get(), quality, 0, page), image_path, error);
 }
 

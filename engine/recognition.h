@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "page.h"
 #include "reading.h"
@@ -16,8 +17,9 @@ namespace ocroscript {
 
 enum class PageOutcome { kRead, kNotEnlarged, kNotRecognised, kTimedOut };
 
-// Tesseract with its model loaded, for the pages of a document one after another. One per
-// thread. The caller keeps the libraries' output off the streams (QuietStreams).
+// Tesseract with its model loaded, for the pages of a document one after another, a page's
+// bands (Reading::parts) at once on as many threads as it has models. One per page read at
+// once. The caller keeps the libraries' output off the streams (QuietStreams).
 class Recognizer {
   public:
     Recognizer();
@@ -25,8 +27,10 @@ class Recognizer {
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    // Loads the model that reads `tesslanguage`; `error` gets one line when it returns false.
-    bool Init(const std::string& tesslanguage, const Reading& reading, std::string* error);
+    // Loads the model that reads `tesslanguage`, once for each of `threads`; `error` gets one
+    // line when it returns false.
+    bool Init(const std::string& tesslanguage, const Reading& reading, int threads,
+              std::string* error);
 
     // Reads the scan (`quality`: its JpegQuality) into `page`: its size and its lines, fitted
     // (FitLines), in the scan's pixels. Recognition stops after `deadline_ms` (0: never),
@@ -37,8 +41,10 @@ class Recognizer {
   private:
     PageOutcome ReadOnce(Pix* pix, int quality, const Reading& reading, int deadline_ms,
                          Page* page);
+    PageOutcome ReadBands(Pix* pix, int quality, const Reading& reading, int deadline_ms,
+                          Page* read);
 
-    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis_;
     Reading reading_;
     std::string thresholding_;
 };

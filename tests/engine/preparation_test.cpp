@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine_pages.h"
 #include "reading.h"
@@ -142,6 +143,106 @@ TEST(EvenedGrayTest, EvensPaperAndStretchesPaleInkOnly) {
     ASSERT_TRUE(same);
     EXPECT_FALSE(stretched);
     EXPECT_EQ(At(same.get(), 100, 100), 200u);
+}
+
+// A page of `lines` lines of words, 14 pixels tall with `leading` pixels of white between
+// them: words of 20 to 90 pixels, 8 to 20 apart, so that no gap runs down the page. Two
+// columns are set 40 pixels apart; `speck` puts a dark pixel into every gap row.
+struct WordsLayout {
+    int lines = 24;
+    int columns = 1;
+    int leading = 10;
+    bool speck = false;
+    // Lines from this one on are set in the other number of columns (1 or 2).
+    int change_at = -1;
+};
+
+PixHolder WordsPage(const WordsLayout& layout) {
+    const int width = 1200, margin = 30;
+    const int height = 2 * margin + layout.lines * (14 + layout.leading);
+    PixHolder pix(pixCreate(width, height, 8));
+    if (!pix) return pix;
+    pixSetAllArbitrary(pix.get(), 235);
+    unsigned seed = 11;
+    const auto next = [&seed](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int>((seed >> 16) % static_cast<unsigned>(high - low + 1));
+    };
+    for (int line = 0; line < layout.lines; ++line) {
+        const int top = margin + line * (14 + layout.leading);
+        const int columns =
+            layout.change_at >= 0 && line >= layout.change_at ? 3 - layout.columns : layout.columns;
+        const int column_width = (width - 2 * margin - 40 * (columns - 1)) / columns;
+        for (int column = 0; column < columns; ++column) {
+            const int left = margin + column * (column_width + 40);
+            for (int x = left; x < left + column_width;) {
+                const int end = std::min(left + column_width, x + next(20, 90));
+                for (int y = top; y < top + 14; ++y)
+                    for (int i = x; i < end; ++i) pixSetPixel(pix.get(), i, y, 20);
+                x = end + next(8, 20);
+            }
+        }
+        if (layout.speck)
+            for (int y = top + 14; y < top + 14 + layout.leading; ++y)
+                pixSetPixel(pix.get(), next(margin, width - margin), y, 20);
+    }
+    pixSetResolution(pix.get(), 150, 150);
+    return pix;
+}
+
+// A page is cut between its lines, near the middle of its ink, through white; never a page with
+// columns anywhere (a band's text would come out of order), through lines that touch, or into
+// bands of only a few lines.
+TEST(FindCutsTest, CutsThroughWhiteBetweenLinesAwayFromColumns) {
+    struct Case {
+        const char* page;
+        WordsLayout layout;
+        size_t cuts;
+    };
+    const Case cases[] = {
+        {"one column", {}, 1},
+        {"one column, a speck of noise in every gap", {24, 1, 10, true}, 1},
+        {"two columns", {24, 2}, 0},
+        {"two columns below one", {24, 1, 10, false, 12}, 0},
+        {"one column below two", {24, 2, 10, false, 12}, 0},
+        {"lines that touch", {24, 1, 0}, 0},
+        {"eleven lines", {11}, 0},
+        {"twelve lines", {12}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        PixHolder pix = WordsPage(c.layout);
+        ASSERT_TRUE(pix);
+        int ink_top = -1, ink_bottom = -1;
+        const std::vector<ocroscript::Cut> cuts =
+            ocroscript::FindCuts(pix.get(), 2, &ink_top, &ink_bottom);
+        EXPECT_EQ(cuts.size(), c.cuts);
+        if (cuts.size() != c.cuts || cuts.empty()) continue;
+        const ocroscript::Cut& cut = cuts.front();
+        // The ink from the first line to the last (or the last speck below it).
+        EXPECT_EQ(ink_top, 30);
+        EXPECT_EQ(ink_bottom, 30 + c.layout.lines * (14 + c.layout.leading) -
+                                  (c.layout.speck ? 0 : c.layout.leading));
+        // In the middle of the white between two lines, with about half of them above it; the
+        // bands reach a line or two into each other, to the white between lines there too.
+        const int pitch = 14 + c.layout.leading;
+        for (const int y : {cut.above, cut.row, cut.below})
+            EXPECT_NEAR((y - 30) % pitch, 14 + c.layout.leading / 2, 1);
+        const int lines_above = (cut.row - 30) / pitch + 1;
+        EXPECT_NEAR(lines_above, c.layout.lines / 2, 1);
+        for (const int reach : {cut.row - cut.above, cut.below - cut.row}) {
+            EXPECT_GE(reach, pitch - 1);
+            EXPECT_LE(reach, 2 * pitch + 1);
+        }
+    }
+    PixHolder blank(pixCreate(400, 600, 8));
+    ASSERT_TRUE(blank);
+    pixSetAllArbitrary(blank.get(), 240);
+    int ink_top = 0, ink_bottom = 0;
+    EXPECT_TRUE(ocroscript::FindCuts(blank.get(), 2, &ink_top, &ink_bottom).empty());
+    PixHolder page = WordsPage({});
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(ocroscript::FindCuts(page.get(), 1, &ink_top, &ink_bottom).empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Recognition on a page of small print, read enlarged, on pale print in a shadow, on pale
-// grey print on even paper, and on a page of close-set lines turned on the glass.
+// grey print on even paper, on a page of close-set lines turned on the glass, and on a page
+// read in bands.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "document.h"
+#include "document_reading.h"
 #include "engine_pages.h"
 #include "page.h"
 #include "reading.h"
@@ -287,6 +290,62 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
     EXPECT_LT(words_read(first) * 2, total) << "the page no longer shows the fault";
+}
+
+// A page of many lines is read in two bands, cut between its lines: it reads as it does whole,
+// the same lines in the same order with the same words, each box where it stood; and the
+// bands read at once on two threads give what they give one after the other.
+TEST(BandsTest, ReadsAPageInBandsAsItReadsWhole) {
+    const std::string dir = zaldorin_test::MakeTempDir("bands");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/zerrendak.png";
+    TextPage text = LinesPage(150, {"-bordercolor", "white", "-border", "40", "-alpha", "off",
+                                    "-colorspace", "Gray", "-depth", "8"});
+    text.lines.clear();
+    for (int i = 0; i < 4; ++i) text.lines.insert(text.lines.end(), kLines.begin(), kLines.end());
+    const Outcome render = Render(text, image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+
+    ocroscript::Reading whole_reading = ocroscript::DefaultReading();
+    whole_reading.parts = 1;
+    ocroscript::Reading band_reading = ocroscript::DefaultReading();
+    band_reading.parts = 2;
+    ocroscript::Page whole, bands;
+    std::string error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", whole_reading, &whole, &error)) << error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", band_reading, &bands, &error)) << error;
+    EXPECT_EQ(whole.bands, 1);
+    EXPECT_EQ(bands.bands, 2);
+    ASSERT_EQ(whole.lines.size(), text.lines.size());
+    ASSERT_EQ(bands.lines.size(), whole.lines.size());
+    for (size_t i = 0; i < whole.lines.size(); ++i) {
+        SCOPED_TRACE(text.lines[i]);
+        const ocroscript::Line& a = whole.lines[i];
+        const ocroscript::Line& b = bands.lines[i];
+        EXPECT_EQ(b.words, a.words);
+        EXPECT_NEAR(b.left, a.left, 2);
+        EXPECT_NEAR(b.top, a.top, 2);
+        EXPECT_NEAR(b.right, a.right, 2);
+        EXPECT_NEAR(b.bottom, a.bottom, 2);
+        EXPECT_NEAR(b.baseline_left, a.baseline_left, 2);
+    }
+
+    ocroscript::Document document;
+    ASSERT_TRUE(document.Open(image, &error)) << error;
+    std::vector<ocroscript::Page> pages;
+    ASSERT_TRUE(
+        ocroscript::ReadDocument(document, image, "eus", band_reading, 2, 0, &pages, &error))
+        << error;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].bands, 2);
+    ASSERT_EQ(pages[0].lines.size(), bands.lines.size());
+    for (size_t i = 0; i < bands.lines.size(); ++i) {
+        const ocroscript::Line& a = bands.lines[i];
+        const ocroscript::Line& b = pages[0].lines[i];
+        EXPECT_EQ(b.words, a.words);
+        EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
+                  std::vector<int>({a.left, a.top, a.right, a.bottom}));
+    }
 }
 
 }  // namespace
