@@ -3,7 +3,7 @@
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
 //                [--stretch-even-paper] [--alternatives] [--read-again SHARE] [--deskew
-//                DEGREES[:MIN_DPI]] [--parts N]
+//                DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
 //                [--plain]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
                 return EXIT_FAILURE;
             }
         } else if (arg == "--parts" && i + 1 < argc) {
-            reading.parts = std::atoi(argv[++i]);
+            if (std::sscanf(argv[++i], "%d:%d", &reading.parts, &reading.parts_min_dpi) < 1) {
+                std::fprintf(stderr, "reading: --parts N[:MIN_DPI]\n");
+                return EXIT_FAILURE;
+            }
         } else if (arg == "--alternatives") {
             reading.alternatives = true;
         } else if (arg == "--plain") {

@@ -29,9 +29,12 @@ Reading DefaultReading() {
     // would, and the reading it knows more of is kept: no choice above may leave a user with
     // less than the program would have read.
     reading.read_again_below = 0.5;
-    // Halves of a page cut between its lines read as the page did whole, in half the time
-    // on two threads.
+    // Halves of a page cut between its lines read as the page did whole, in about half the
+    // time on two threads. Below 150 dpi Tesseract's layout of a band sometimes differs from
+    // the page's, and a few words with it; a page that does not give its resolution is laid
+    // out as if it were of 70.
     reading.parts = 2;
+    reading.parts_min_dpi = 150;
     // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
     // worse, so it stays off (bench/reading.py measures it).
     return reading;
@@ -67,6 +70,10 @@ bool MayDeskew(const Reading& reading, int dpi) {
 
 bool Deskews(const Reading& reading, int dpi, double degrees) {
     return MayDeskew(reading, dpi) && std::abs(degrees) > reading.deskew_above_degrees;
+}
+
+bool CutsIntoBands(const Reading& reading, int dpi) {
+    return reading.parts > 1 && dpi > 0 && dpi >= reading.parts_min_dpi;
 }
 
 bool Sharpens(const Reading& reading, int jpeg_quality) {

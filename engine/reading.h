@@ -46,10 +46,11 @@ struct Reading {
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
     // 0 reads every page once.
     double read_again_below = 0;
-    // A page read at its size is read in up to this many bands, cut across where white runs
-    // between its lines away from any columns (FindCuts), so that they can be read at once
-    // on as many threads; 1 reads every page whole.
+    // A page read at its size and scanned at `parts_min_dpi` or more is read in up to this
+    // many bands, cut across where white runs between its lines (FindCuts), so that they can
+    // be read at once on as many threads; 1 reads every page whole.
     int parts = 1;
+    int parts_min_dpi = 0;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };
@@ -76,6 +77,9 @@ bool Flattens(const Reading& reading, const PageLevels& levels);
 // and whether it is when they are turned by `degrees`.
 bool MayDeskew(const Reading& reading, int dpi);
 bool Deskews(const Reading& reading, int dpi, double degrees);
+
+// Whether a page of that resolution (0: not given) may be read in bands.
+bool CutsIntoBands(const Reading& reading, int dpi);
 
 // Whether a page of that JPEG quality (0: no JPEG) is read sharpened.
 bool Sharpens(const Reading& reading, int jpeg_quality);

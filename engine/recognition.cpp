@@ -440,9 +440,10 @@ PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading,
     for (const auto& [name, value] : reading.variables)
         if (name == "thresholding_method") thresholding = value;
     int ink_top = 0, ink_bottom = read->height;
-    const std::vector<Cut> cuts = thresholding == "2" && !(reading.target_x_height > 0)
-                                      ? FindCuts(pix, reading.parts, &ink_top, &ink_bottom)
-                                      : std::vector<Cut>();
+    const bool may_cut = thresholding == "2" && !(reading.target_x_height > 0) &&
+                         CutsIntoBands(reading, static_cast<int>(pixGetYRes(pix)));
+    const std::vector<Cut> cuts =
+        may_cut ? FindCuts(pix, reading.parts, &ink_top, &ink_bottom) : std::vector<Cut>();
     if (cuts.empty())
         return ReadImage(*apis_.front(), thresholding_, pix, quality, reading, deadline_ms,
                          WholeImage(read->height), read);

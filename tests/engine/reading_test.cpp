@@ -76,6 +76,25 @@ TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitAtEnoughDpi) {
     EXPECT_FALSE(ocroscript::MayDeskew(reading, 300));
 }
 
+// A page is read in bands only at the resolution the reading asks for, and never when the
+// page does not give its resolution or the reading reads pages whole.
+TEST(CutsIntoBandsTest, CutsOnlyPagesOfAGivenResolutionFineEnough) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    const int dpi = reading.parts_min_dpi;
+    ASSERT_GT(reading.parts, 1);
+    ASSERT_LE(dpi, 200) << "a 200 dpi scan is read in bands";
+    const struct {
+        int dpi;
+        bool cuts;
+    } cases[] = {{300, true}, {dpi, true}, {dpi - 1, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(ocroscript::CutsIntoBands(reading, c.dpi), c.cuts);
+    }
+    reading.parts = 1;
+    EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 300));
+}
+
 // A page is read again when the word list knows too little of it, and the second reading is
 // kept only if the list knows more of its letters.
 TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {
