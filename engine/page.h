@@ -34,6 +34,13 @@ struct ReadingScore {
     int letters = 0;
     int known_words = 0;
     int known_letters = 0;
+    ReadingScore& operator+=(const ReadingScore& other) {
+        words += other.words;
+        letters += other.letters;
+        known_words += other.known_words;
+        known_letters += other.known_letters;
+        return *this;
+    }
     // The share of the letters that are in known words; 0 for a page without any.
     double KnownShare() const {
         return letters > 0 ? static_cast<double>(known_letters) / letters : 0;

@@ -447,18 +447,20 @@ PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading,
     if (cuts.empty())
         return ReadImage(*apis_.front(), thresholding_, pix, quality, reading, deadline_ms,
                          WholeImage(read->height), read);
-    const size_t bands = cuts.size() + 1;
     // A band's own rows, and those it lays out: a line or two beyond each cut. The white
     // above the first line and below the last is left out but for the thresholds' margin.
-    std::vector<int> tops = {0}, bottoms, layout_tops = {ink_top}, layout_bottoms;
+    std::vector<BandRows> rows;
+    BandRows band{ink_top, 0, 0, 0};
     for (const Cut& cut : cuts) {
-        bottoms.push_back(cut.row);
-        layout_bottoms.push_back(cut.below);
-        tops.push_back(cut.row);
-        layout_tops.push_back(cut.above);
+        band.layout_bottom = cut.below;
+        band.keep_bottom = cut.row;
+        rows.push_back(band);
+        band = {cut.above, 0, cut.row, 0};
     }
-    bottoms.push_back(read->height);
-    layout_bottoms.push_back(ink_bottom);
+    band.layout_bottom = ink_bottom;
+    band.keep_bottom = read->height;
+    rows.push_back(band);
+    const size_t bands = rows.size();
     // Each band is cut with as many of its neighbours' rows as the thresholds of its own rows
     // take in, and the recognizer reads around its lines.
     const int resolution = std::clamp(static_cast<int>(pixGetYRes(pix)), kMinCredibleResolution,
@@ -470,8 +472,8 @@ PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading,
     std::vector<Page> parts(bands);
     std::vector<int> starts(bands);
     for (size_t b = 0; b < bands; ++b) {
-        starts[b] = std::max(0, layout_tops[b] - margin);
-        const int end = std::min(read->height, layout_bottoms[b] + margin);
+        starts[b] = std::max(0, rows[b].layout_top - margin);
+        const int end = std::min(read->height, rows[b].layout_bottom + margin);
         BOX* box = boxCreate(0, starts[b], read->width, end - starts[b]);
         if (box) images[b].reset(pixClipRectangle(pix, box, nullptr));
         boxDestroy(&box);
@@ -489,13 +491,14 @@ PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading,
     const auto work = [&](size_t first) {
         for (size_t b = first; b < bands; b += apis_.size()) {
             const int left_ms = MillisecondsLeft(start, deadline_ms);
-            outcomes[b] =
-                left_ms < 0 ? PageOutcome::kTimedOut
-                            : ReadImage(*apis_[first], thresholding_, images[b].get(), quality,
-                                        reading, left_ms,
-                                        {layout_tops[b] - starts[b], layout_bottoms[b] - starts[b],
-                                         tops[b] - starts[b], bottoms[b] - starts[b]},
-                                        &parts[b]);
+            const BandRows& own = rows[b];
+            const int top = starts[b];
+            outcomes[b] = left_ms < 0 ? PageOutcome::kTimedOut
+                                      : ReadImage(*apis_[first], thresholding_, images[b].get(),
+                                                  quality, reading, left_ms,
+                                                  {own.layout_top - top, own.layout_bottom - top,
+                                                   own.keep_top - top, own.keep_bottom - top},
+                                                  &parts[b]);
             images[b].reset();
         }
     };
@@ -513,13 +516,8 @@ PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading,
             line.baseline_left += starts[b];
             read->lines.push_back(std::move(line));
         }
-        read->score.words += parts[b].score.words;
-        read->score.letters += parts[b].score.letters;
-        read->score.known_words += parts[b].score.known_words;
-        read->score.known_letters += parts[b].score.known_letters;
+        read->score += parts[b].score;
     }
-    read->x_height = parts.front().x_height;
-    read->scale = parts.front().scale;
     read->bands = static_cast<int>(bands);
     return PageOutcome::kRead;
 }
