@@ -2,8 +2,8 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper] [--alternatives] [--read-again SHARE] [--deskew
-//                DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
+//                [--stretch-even-paper] [--alternatives] [--merge-plain] [--read-again SHARE]
+//                [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
 //                [--plain]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --parts N[:MIN_DPI]\n");
                 return EXIT_FAILURE;
             }
+        } else if (arg == "--merge-plain") {
+            reading.merge_plain = true;
         } else if (arg == "--alternatives") {
             reading.alternatives = true;
         } else if (arg == "--plain") {

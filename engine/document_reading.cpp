@@ -106,11 +106,14 @@ bool ReadDocument(Document& document, const std::string& path, const std::string
     // Pages read at once; the threads left over read a page's bands at once.
     const int readers = std::min(threads, std::max(1, document.PageCount()));
     // Every model loaded before any page is read: loading sets the process's locale and some
-    // of Tesseract's variables are the process's, not the api's.
+    // of Tesseract's variables are the process's, not the api's. A single reader's models load
+    // while its page is decoded and prepared, which on a single page saves most of their time.
     std::vector<std::unique_ptr<Recognizer>> recognizers;
     for (int i = 0; i < readers; ++i) {
         recognizers.push_back(std::make_unique<Recognizer>());
-        if (!recognizers.back()->Init(tesslanguage, reading, threads / readers, error))
+        Recognizer& recognizer = *recognizers.back();
+        if (!(readers == 1 ? recognizer.Start(tesslanguage, reading, threads, error)
+                           : recognizer.Init(tesslanguage, reading, threads / readers, error)))
             return false;
     }
     Reader reader(document, path, deadline_ms, pages);
@@ -119,7 +122,8 @@ bool ReadDocument(Document& document, const std::string& path, const std::string
         others.emplace_back([&reader, &recognizers, i] { reader.Work(*recognizers[i]); });
     reader.Work(*recognizers[0]);
     for (std::thread& thread : others) thread.join();
-    return reader.Result(error);
+    // A model that did not load is what the user hears, not the page it failed.
+    return recognizers[0]->Loaded(error) && reader.Result(error);
 }
 
 }  // namespace ocroscript

@@ -6,6 +6,26 @@
 
 namespace ocroscript {
 
+// How much of a reading the recognizer's word list accepts: its words and letters, and those
+// of the words it found in the list.
+struct ReadingScore {
+    int words = 0;
+    int letters = 0;
+    int known_words = 0;
+    int known_letters = 0;
+    ReadingScore& operator+=(const ReadingScore& other) {
+        words += other.words;
+        letters += other.letters;
+        known_words += other.known_words;
+        known_letters += other.known_letters;
+        return *this;
+    }
+    // The share of the letters that are in known words; 0 for a page without any.
+    double KnownShare() const {
+        return letters > 0 ? static_cast<double>(known_letters) / letters : 0;
+    }
+};
+
 // One recognised text line, in page pixels (left, top, right, bottom).
 struct Line {
     int left = 0;
@@ -25,26 +45,8 @@ struct Line {
     // Height of the text above the baseline (x-height plus ascenders), as FitLines() judges
     // it; 0 until then.
     double text_height = 0;
-};
-
-// How much of a reading the recognizer's word list accepts: its words and letters, and those
-// of the words it found in the list.
-struct ReadingScore {
-    int words = 0;
-    int letters = 0;
-    int known_words = 0;
-    int known_letters = 0;
-    ReadingScore& operator+=(const ReadingScore& other) {
-        words += other.words;
-        letters += other.letters;
-        known_words += other.known_words;
-        known_letters += other.known_letters;
-        return *this;
-    }
-    // The share of the letters that are in known words; 0 for a page without any.
-    double KnownShare() const {
-        return letters > 0 ? static_cast<double>(known_letters) / letters : 0;
-    }
+    // What the word list accepts of the line's words.
+    ReadingScore score = {};
 };
 
 // What a page's gray shows of its paper and ink: the paper's level (the median of what a
@@ -75,7 +77,7 @@ struct Page {
     int bands = 1;
     // What the word list accepts of the reading kept, and whether that is the second, plain
     // reading (the first was unsure).
-    ReadingScore score;
+    ReadingScore score = {};
     bool read_again = false;
     bool plain_kept = false;
     // A page of a document that was not read: the note that stands in its place.

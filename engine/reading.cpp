@@ -72,6 +72,8 @@ bool Deskews(const Reading& reading, int dpi, double degrees) {
     return MayDeskew(reading, dpi) && std::abs(degrees) > reading.deskew_above_degrees;
 }
 
+bool MergesPlain(const Reading& reading, int bands) { return reading.merge_plain && bands == 1; }
+
 bool CutsIntoBands(const Reading& reading, int dpi) {
     return reading.parts > 1 && dpi > 0 && dpi >= reading.parts_min_dpi;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "merging.h"
 #include "messages.h"
 #include "models.h"
 #include "page_image.h"
@@ -183,17 +184,19 @@ void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, int keep_top, 
                 }
             }
             const int letters = Characters(text.c_str());
-            page->lines.back().words.push_back(std::move(text));
-            ++page->score.words;
-            page->score.letters += letters;
+            Line& line = page->lines.back();
+            line.words.push_back(std::move(text));
+            ++line.score.words;
+            line.score.letters += letters;
             if (known) {
-                ++page->score.known_words;
-                page->score.known_letters += letters;
+                ++line.score.known_words;
+                line.score.known_letters += letters;
             }
         }
         it->Next(RIL_WORD);
     }
     TidyLines(page);
+    for (const Line& line : page->lines) page->score += line.score;
 }
 
 // The page's pixels and Tesseract's variables for this page, up to recognition: `*large` gets
@@ -323,59 +326,132 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point start, int deadline_m
 }  // namespace
 
 Recognizer::Recognizer() = default;
-Recognizer::~Recognizer() = default;
+
+Recognizer::~Recognizer() {
+    if (loader_.joinable()) loader_.join();
+}
 
 bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, int threads,
                       std::string* error) {
+    if (!Start(tesslanguage, reading, threads, error)) return false;
+    if (Models(threads_)) return true;
+    *error = ModelNotLoaded(language_);
+    return false;
+}
+
+bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, int threads,
+                       std::string* error) {
     const std::string model = ModelLanguage(tesslanguage);
     std::string folder;
     if (!FindModelFolder(model, &folder)) {
         *error = NoModel(tesslanguage, model);
         return false;
     }
-    // Tesseract parses its numeric parameters with the C locale.
+    if (loader_.joinable()) loader_.join();
+    // Tesseract parses its numeric parameters with the C locale, which is the process's: set
+    // here, before the loader runs.
     std::setlocale(LC_ALL, "C");
-    SerialiseOpenMp();
     apis_.clear();
-    for (int i = 0; i < std::max(1, threads); ++i) {
-        auto api = std::make_unique<tesseract::TessBaseAPI>();
-        api->SetVariable("debug_file", "/dev/null");
-        if (api->Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-            apis_.clear();
-            *error = ModelNotLoaded(tesslanguage);
-            return false;
-        }
-        apis_.push_back(std::move(api));
-    }
     reading_ = reading;
-    // A page may change it (PreparePage); the next one starts from the model's.
-    apis_.front()->GetVariableAsString("thresholding_method", &thresholding_);
+    language_ = tesslanguage;
+    folder_ = folder;
+    model_ = model;
+    threads_ = std::max(1, threads);
+    wanted_ = 0;
+    failed_ = false;
+    loader_ = std::thread([this] {
+        SerialiseOpenMp();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(wanted_mutex_);
+                const int wanted = wanted_ > 0 ? wanted_ : threads_;
+                if (static_cast<int>(apis_.size()) >= wanted) return;
+            }
+            if (!LoadOne()) {
+                failed_ = apis_.empty();
+                return;
+            }
+        }
+    });
     return true;
+}
+
+bool Recognizer::Loaded(std::string* error) {
+    if (Models(1)) return true;
+    *error = ModelNotLoaded(language_);
+    return false;
+}
+
+bool Recognizer::LoadOne() {
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    api->SetVariable("debug_file", "/dev/null");
+    if (api->Init(folder_.c_str(), model_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return false;
+    // A page may change it (PreparePage); the next one starts from the model's.
+    if (apis_.empty()) api->GetVariableAsString("thresholding_method", &thresholding_);
+    apis_.push_back(std::move(api));
+    return true;
+}
+
+bool Recognizer::Models(int wanted) {
+    wanted = std::clamp(wanted, 1, threads_);
+    {
+        std::lock_guard<std::mutex> lock(wanted_mutex_);
+        // The loader stops after the model it is loading if that is enough.
+        if (wanted_ == 0 || wanted_ < wanted) wanted_ = wanted;
+    }
+    if (loader_.joinable()) loader_.join();
+    if (failed_) return false;
+    // A later page may want more than the loader was left to load.
+    while (static_cast<int>(apis_.size()) < wanted) {
+        if (!LoadOne()) {
+            failed_ = apis_.empty();
+            break;
+        }
+    }
+    return !apis_.empty();
 }
 
 PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* page) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     page->read_again = page->plain_kept = false;
-    const PageOutcome first = ReadOnce(pix, quality, reading_, deadline_ms, page);
-    if (first != PageOutcome::kRead || !ReadsAgain(reading_, page->score)) return first;
-    // Unsure of the first reading: Tesseract's own is what a user would otherwise have got.
-    const int left_ms = MillisecondsLeft(start, deadline_ms);
-    if (left_ms < 0) return first;
-    page->read_again = true;
+    // Tesseract's own reading is what a user would otherwise have got: a page read whole is
+    // merged with it line by line, and a page the first reading is unsure of takes it if it
+    // is better. A page too coarse to be cut into bands is read plainly beside the first
+    // reading, on a model of its own where there is one.
     Page plain;
-    if (ReadOnce(pix, quality, PlainReading(), left_ms, &plain) != PageOutcome::kRead ||
-        !KeepsPlain(page->score, plain.score))
-        return first;
-    // The plain reading measures nothing of the page: the levels stay the first's.
-    plain.levels = page->levels;
-    plain.read_again = plain.plain_kept = true;
-    *page = std::move(plain);
+    PageOutcome plain_outcome = PageOutcome::kNotRecognised;
+    std::thread beside;
+    if (reading_.merge_plain && !CutsIntoBands(reading_, static_cast<int>(pixGetYRes(pix))) &&
+        Models(2) && apis_.size() > 1)
+        beside = std::thread([&] {
+            plain_outcome = ReadOnce(pix, quality, PlainReading(), deadline_ms, 1, &plain);
+        });
+    const bool alone = !beside.joinable();
+    const PageOutcome first = ReadOnce(pix, quality, reading_, deadline_ms, alone ? 0 : -1, page);
+    if (beside.joinable()) beside.join();
+    if (first != PageOutcome::kRead) return first;
+    const bool merges = MergesPlain(reading_, page->bands);
+    const int left_ms = MillisecondsLeft(start, deadline_ms);
+    if (alone && (merges || ReadsAgain(reading_, page->score)) && left_ms >= 0)
+        plain_outcome = ReadOnce(pix, quality, PlainReading(), left_ms, 0, &plain);
+    if (plain_outcome == PageOutcome::kRead) {
+        page->read_again = true;
+        if (merges) {
+            page->plain_kept = MergeReadings(plain, page) > 0;
+        } else if (KeepsPlain(page->score, plain.score)) {
+            // The plain reading measures nothing of the page: the levels stay the first's.
+            plain.levels = page->levels;
+            plain.read_again = plain.plain_kept = true;
+            *page = std::move(plain);
+        }
+    }
+    FitLines(page);
     return first;
 }
 
 PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, int deadline_ms,
-                                 Page* page) {
+                                 int model, Page* page) {
     page->width = static_cast<int>(pixGetWidth(pix));
     page->height = static_cast<int>(pixGetHeight(pix));
     page->lines.clear();
@@ -418,7 +494,7 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
     Page read;
     read.width = static_cast<int>(pixGetWidth(pix));
     read.height = static_cast<int>(pixGetHeight(pix));
-    const PageOutcome outcome = ReadBands(pix, quality, reading, deadline_ms, &read);
+    const PageOutcome outcome = ReadBands(pix, quality, reading, deadline_ms, model, &read);
     page->x_height = read.x_height;
     page->scale = read.scale;
     page->bands = read.bands;
@@ -428,24 +504,31 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
                         &read.lines);
     page->lines = std::move(read.lines);
     page->score = read.score;
-    FitLines(page);
     return PageOutcome::kRead;
 }
 
 PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading, int deadline_ms,
-                                  Page* read) {
+                                  int model, Page* read) {
     // A band's own rows are thresholded as on the page whole only by local thresholds
-    // (Sauvola's); an enlarged page's layout is found on it whole.
-    std::string thresholding = thresholding_;
+    // (Sauvola's); an enlarged page's layout is found on it whole. The page is prepared, and
+    // now the models are needed: the first for the model's thresholds if the reading sets
+    // none, and one for each band.
+    std::string thresholding;
     for (const auto& [name, value] : reading.variables)
         if (name == "thresholding_method") thresholding = value;
+    if (thresholding.empty()) {
+        if (!Models(1)) return PageOutcome::kNotRecognised;
+        thresholding = thresholding_;
+    }
     int ink_top = 0, ink_bottom = read->height;
-    const bool may_cut = thresholding == "2" && !(reading.target_x_height > 0) &&
+    const bool may_cut = model == 0 && thresholding == "2" && !(reading.target_x_height > 0) &&
                          CutsIntoBands(reading, static_cast<int>(pixGetYRes(pix)));
     const std::vector<Cut> cuts =
         may_cut ? FindCuts(pix, reading.parts, &ink_top, &ink_bottom) : std::vector<Cut>();
+    if (!Models(static_cast<int>(cuts.size()) + 1)) return PageOutcome::kNotRecognised;
+    tesseract::TessBaseAPI& whole = *apis_[model > 0 ? static_cast<size_t>(model) : 0];
     if (cuts.empty())
-        return ReadImage(*apis_.front(), thresholding_, pix, quality, reading, deadline_ms,
+        return ReadImage(whole, thresholding_, pix, quality, reading, deadline_ms,
                          WholeImage(read->height), read);
     // A band's own rows, and those it lays out: a line or two beyond each cut. The white
     // above the first line and below the last is left out but for the thresholds' margin.

@@ -233,6 +233,26 @@ TEST_F(EngineTest, FindsModelsNextToTheProgram) {
     EXPECT_EQ(fallback.lines.size(), kLines.size());
 }
 
+// A model file that is there but does not load is what the user hears, whether the page reads
+// or not: the model loads while the page is decoded, and its failure comes first.
+TEST_F(EngineTest, SaysSoWhenTheModelDoesNotLoad) {
+    const std::string bin = *dir_ + "/hautsita";
+    ASSERT_TRUE(fs::create_directories(bin + "/tessdata"));
+    fs::copy_file(OCROSCRIPT_PATH, bin + "/ocroscript");
+    fs::permissions(bin + "/ocroscript", fs::perms::owner_all);
+    ASSERT_TRUE(WriteFile(bin + "/tessdata/hautsia.traineddata", std::string(4096, 'x')));
+    const std::string not_image = bin + "/ez-irudia.png";
+    ASSERT_TRUE(WriteFile(not_image, "ez naiz irudia\n"));
+    for (const std::string& image : {*image_, not_image}) {
+        SCOPED_TRACE(image);
+        const Outcome run =
+            Execute({bin + "/ocroscript", "recognize", "--tesslanguage=hautsia", image}, kNoPrefix);
+        EXPECT_TRUE(run.exited && run.code == 1) << run.err;
+        EXPECT_EQ(run.err, "ocroscript: ezin da 'hautsia' hizkuntzaren eredua kargatu\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 // Pages as scanners, phones and other programs write them: each reads, or fails with the
 // engine's one line, and none takes the machine down.
 TEST_F(EngineTest, ReadsOddAndBigPagesOrSaysWhy) {

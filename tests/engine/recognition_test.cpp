@@ -1,6 +1,6 @@
 // Recognition on a page of small print, read enlarged, on pale print in a shadow, on pale
-// grey print on even paper, on a page of close-set lines turned on the glass, and on a page
-// read in bands.
+// grey print on even paper, on a page of close-set lines turned on the glass, on a page
+// read in bands, and on one read beside its plain reading.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +342,46 @@ TEST(BandsTest, ReadsAPageInBandsAsItReadsWhole) {
     for (size_t i = 0; i < bands.lines.size(); ++i) {
         const ocroscript::Line& a = bands.lines[i];
         const ocroscript::Line& b = pages[0].lines[i];
+        EXPECT_EQ(b.words, a.words);
+        EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
+                  std::vector<int>({a.left, a.top, a.right, a.bottom}));
+    }
+}
+
+// A page too coarse to be cut into bands is read plainly beside its first reading, on a model
+// of its own, and the two are merged: it reads as they do one after the other.
+TEST(PlainBesideTest, ReadsAPageWithItsPlainReadingAtOnceAsOneAfterTheOther) {
+    const std::string dir = zaldorin_test::MakeTempDir("beside");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/lodia.png";
+    const Outcome render =
+        Render(LinesPage(100, {"-bordercolor", "white", "-border", "20", "-alpha", "off",
+                               "-colorspace", "Gray", "-depth", "8"}),
+               image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    reading.merge_plain = true;
+    ASSERT_FALSE(ocroscript::CutsIntoBands(reading, 100));
+
+    ocroscript::Page one_after_other;
+    std::string error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &one_after_other, &error))
+        << error;
+    EXPECT_TRUE(one_after_other.read_again);
+    ASSERT_EQ(one_after_other.lines.size(), kLines.size());
+    ocroscript::Document document;
+    ASSERT_TRUE(document.Open(image, &error)) << error;
+    std::vector<ocroscript::Page> pages;
+    ASSERT_TRUE(ocroscript::ReadDocument(document, image, "eus", reading, 2, 0, &pages, &error))
+        << error;
+    ASSERT_EQ(pages.size(), 1u);
+    const ocroscript::Page& at_once = pages[0];
+    EXPECT_TRUE(at_once.read_again);
+    EXPECT_EQ(at_once.plain_kept, one_after_other.plain_kept);
+    ASSERT_EQ(at_once.lines.size(), one_after_other.lines.size());
+    for (size_t i = 0; i < at_once.lines.size(); ++i) {
+        const ocroscript::Line& a = one_after_other.lines[i];
+        const ocroscript::Line& b = at_once.lines[i];
         EXPECT_EQ(b.words, a.words);
         EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
                   std::vector<int>({a.left, a.top, a.right, a.bottom}));

@@ -1,0 +1,117 @@
+// Two readings of a page made one, line by line.
+#include "merging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "page.h"
+
+namespace engine_test {
+namespace {
+
+// A line of words on a baseline at `baseline`, from `left` to `right`, text 20 pixels high;
+// `known` of its words are in the word list.
+ocroscript::Line TextLine(int left, int right, int baseline, std::vector<std::string> words,
+                          int known) {
+    ocroscript::Line line;
+    line.left = left;
+    line.right = right;
+    line.top = baseline - 22;
+    line.bottom = baseline + 6;
+    line.x_size = 26;
+    line.x_descenders = 6;
+    line.x_ascenders = 8;
+    line.has_baseline = true;
+    line.baseline_left = baseline;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const int letters = static_cast<int>(words[i].size());
+        ++line.score.words;
+        line.score.letters += letters;
+        if (static_cast<int>(i) < known) {
+            ++line.score.known_words;
+            line.score.known_letters += letters;
+        }
+    }
+    line.words = std::move(words);
+    return line;
+}
+
+std::vector<std::string> Text(const ocroscript::Page& page) {
+    std::vector<std::string> text;
+    for (const ocroscript::Line& line : page.lines) {
+        std::string joined;
+        for (const std::string& word : line.words) joined += (joined.empty() ? "" : " ") + word;
+        text.push_back(joined);
+    }
+    return text;
+}
+
+TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
+    using ocroscript::Line;
+    const struct Case {
+        const char* what;
+        std::vector<Line> ours, theirs;
+        std::vector<std::string> merged;
+        int taken;
+    } cases[] = {
+        {"the other reading knows more of a line",
+         {TextLine(100, 900, 100, {"Kaixo", "mvndua"}, 1),
+          TextLine(100, 900, 140, {"beste", "lerroa"}, 2)},
+         {TextLine(102, 898, 101, {"Kaixo", "mundua"}, 2),
+          TextLine(100, 900, 140, {"beste", "lerro"}, 1)},
+         {"Kaixo mundua", "beste lerroa"},
+         1},
+        {"a tie keeps the first reading",
+         {TextLine(100, 900, 100, {"etxea", "gorria"}, 1)},
+         {TextLine(100, 900, 100, {"etxea", "gorrja"}, 1)},
+         {"etxea gorria"},
+         0},
+        {"a line the first split in two, read whole by the other",
+         {TextLine(100, 200, 60, {"goiko"}, 1), TextLine(100, 400, 100, {"Hit"}, 0),
+          TextLine(420, 900, 101, {"za", "berria"}, 1), TextLine(100, 900, 140, {"behekoa"}, 1)},
+         {TextLine(100, 200, 60, {"goiko"}, 1), TextLine(100, 900, 100, {"Hitza", "berria"}, 2),
+          TextLine(100, 900, 140, {"behekoa"}, 1)},
+         {"goiko", "Hitza berria", "behekoa"},
+         1},
+        {"a legible line the first missed, in its place",
+         {TextLine(100, 900, 100, {"lehena"}, 1), TextLine(100, 900, 180, {"hirugarrena"}, 1)},
+         {TextLine(100, 900, 100, {"lehena"}, 1),
+          TextLine(100, 900, 140, {"bigarren", "lerroa"}, 1),
+          TextLine(100, 900, 180, {"hirugarrena"}, 1)},
+         {"lehena", "bigarren lerroa", "hirugarrena"},
+         1},
+        {"a legible line above all the first read",
+         {TextLine(100, 900, 140, {"bigarrena"}, 1)},
+         {TextLine(100, 900, 100, {"lehena"}, 1), TextLine(100, 900, 140, {"bigarrena"}, 1)},
+         {"lehena", "bigarrena"},
+         1},
+        {"specks the other read as a line are left out",
+         {TextLine(100, 900, 100, {"testua"}, 1)},
+         {TextLine(100, 900, 100, {"testua"}, 1), TextLine(100, 900, 140, {"lI1", "ii"}, 0)},
+         {"testua"},
+         0},
+        {"columns side by side and lines apart are not the same text",
+         {TextLine(100, 450, 100, {"ezker", "zutabea"}, 2), TextLine(100, 900, 140, {"ez"}, 1)},
+         {TextLine(500, 900, 100, {"eskuin", "zutabea"}, 2), TextLine(100, 900, 119, {"tartea"}, 0),
+          TextLine(100, 900, 140, {"ez"}, 1)},
+         {"ezker zutabea", "eskuin zutabea", "ez"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ocroscript::Page page, other;
+        page.lines = c.ours;
+        other.lines = c.theirs;
+        EXPECT_EQ(ocroscript::MergeReadings(other, &page), c.taken);
+        EXPECT_EQ(Text(page), c.merged);
+        ocroscript::ReadingScore sum;
+        for (const Line& line : page.lines) sum += line.score;
+        EXPECT_EQ(page.score.words, sum.words);
+        EXPECT_EQ(page.score.known_letters, sum.known_letters);
+    }
+}
+
+}  // namespace
+}  // namespace engine_test
