@@ -2,7 +2,7 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper] [--alternatives] [--merge-plain] [--read-again SHARE]
+//                [--stretch-even-paper] [--alternatives] [--merge-below DPI] [--read-again SHARE]
 //                [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
 //                [--plain]
 //                [--set NAME=VALUE]...
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --parts N[:MIN_DPI]\n");
                 return EXIT_FAILURE;
             }
-        } else if (arg == "--merge-plain") {
-            reading.merge_plain = true;
+        } else if (arg == "--merge-below" && i + 1 < argc) {
+            reading.merge_below_dpi = std::atoi(argv[++i]);
         } else if (arg == "--alternatives") {
             reading.alternatives = true;
         } else if (arg == "--plain") {

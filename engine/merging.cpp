@@ -15,9 +15,18 @@ namespace {
 // How much of the lower of two lines' text bands the other must cover to read the same text.
 constexpr double kSameTextOverlap = 0.5;
 
+double BaselineAt(const Line& line, double x) {
+    return line.has_baseline ? line.baseline_left + line.baseline_slope * (x - line.left)
+                             : line.bottom;
+}
+
+// Compared where both lie: on a page turned on the glass, the two readings' lines of one text
+// may run at different slants, and over different lengths.
 bool SameText(const Line& a, const Line& b) {
-    if (std::min(a.right, b.right) <= std::max(a.left, b.left)) return false;
-    const double a_bottom = BaselineMiddle(a), b_bottom = BaselineMiddle(b);
+    const int left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+    if (right <= left) return false;
+    const double middle = (left + right) / 2.0;
+    const double a_bottom = BaselineAt(a, middle), b_bottom = BaselineAt(b, middle);
     const double a_top = a_bottom - TextHeight(a), b_top = b_bottom - TextHeight(b);
     const double overlap = std::min(a_bottom, b_bottom) - std::max(a_top, b_top);
     return overlap > kSameTextOverlap * std::min(a_bottom - a_top, b_bottom - b_top);
@@ -58,8 +67,11 @@ int MergeReadings(const Page& other, Page* page) {
     for (size_t j = 0; j < m; ++j) theirs[groups.Of(n + j)] += other.lines[j].score;
     std::vector<bool> takes(n + m, false);
     for (size_t g = 0; g < n + m; ++g) {
+        // More known words alone may be a word split in two, more known letters alone a
+        // long word gained where two were lost.
         takes[g] = has_ours[g]
-                       ? theirs[g].known_letters > ours[g].known_letters
+                       ? theirs[g].known_words > ours[g].known_words &&
+                             theirs[g].known_letters > ours[g].known_letters
                        : theirs[g].letters > 0 && 2 * theirs[g].known_letters >= theirs[g].letters;
     }
     // A line only `other` read follows the group of both readings that the line of `other`

@@ -35,6 +35,11 @@ Reading DefaultReading() {
     // out as if it were of 70.
     reading.parts = 2;
     reading.parts_min_dpi = 150;
+    // Below that, where the page is read whole and the second core is free, Tesseract's own
+    // reading is read beside the engine's and each line kept from the one the word list knows
+    // more of: it gives back most of the words that only Tesseract read. Above it, as many
+    // lines were lost as won, at twice the time.
+    reading.merge_below_dpi = 150;
     // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
     // worse, so it stays off (bench/reading.py measures it).
     return reading;
@@ -72,7 +77,9 @@ bool Deskews(const Reading& reading, int dpi, double degrees) {
     return MayDeskew(reading, dpi) && std::abs(degrees) > reading.deskew_above_degrees;
 }
 
-bool MergesPlain(const Reading& reading, int bands) { return reading.merge_plain && bands == 1; }
+bool MergesPlain(const Reading& reading, int dpi) {
+    return reading.merge_below_dpi > 0 && dpi < reading.merge_below_dpi;
+}
 
 bool CutsIntoBands(const Reading& reading, int dpi) {
     return reading.parts > 1 && dpi > 0 && dpi >= reading.parts_min_dpi;

@@ -46,9 +46,10 @@ struct Reading {
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
     // 0 reads every page once.
     double read_again_below = 0;
-    // A page read whole (in one band) is read again as Tesseract reads it alone, and the two
-    // readings are merged line by line (MergeReadings).
-    bool merge_plain = false;
+    // A page scanned below `merge_below_dpi` (or at a resolution it does not give) is read
+    // again as Tesseract reads it alone, and the two readings are merged line by line
+    // (MergeReadings); 0 reads no page so.
+    int merge_below_dpi = 0;
     // A page read at its size and scanned at `parts_min_dpi` or more is read in up to this
     // many bands, cut across where white runs between its lines (FindCuts), so that they can
     // be read at once on as many threads; 1 reads every page whole.
@@ -81,8 +82,8 @@ bool Flattens(const Reading& reading, const PageLevels& levels);
 bool MayDeskew(const Reading& reading, int dpi);
 bool Deskews(const Reading& reading, int dpi, double degrees);
 
-// Whether a page read in that many bands is merged with its plain reading.
-bool MergesPlain(const Reading& reading, int bands);
+// Whether a page of that resolution (0: not given) is merged with its plain reading.
+bool MergesPlain(const Reading& reading, int dpi);
 
 // Whether a page of that resolution (0: not given) may be read in bands.
 bool CutsIntoBands(const Reading& reading, int dpi);

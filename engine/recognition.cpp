@@ -53,10 +53,28 @@ bool IsBlank(const char* text) {
     return true;
 }
 
-// The characters of a UTF-8 word.
-int Characters(const char* text) {
+// The letters and digits of a UTF-8 word: a quote or a dash read beside a word is no more of
+// it. Outside ASCII, Latin-1's signs and the punctuation and symbol blocks from U+2000 on do
+// not count; the scripts do.
+int Letters(const char* text) {
     int count = 0;
-    for (; *text != '\0'; ++text) count += (static_cast<unsigned char>(*text) & 0xC0) != 0x80;
+    const auto* byte = reinterpret_cast<const unsigned char*>(text);
+    while (*byte != 0) {
+        if (*byte < 0x80) {
+            count += std::isalnum(*byte) != 0;
+            ++byte;
+            continue;
+        }
+        int length = *byte >= 0xF0 ? 4 : *byte >= 0xE0 ? 3 : *byte >= 0xC0 ? 2 : 1;
+        unsigned code = length == 1 ? *byte : *byte & (0x7Fu >> length);
+        int read = 1;
+        for (; read < length && (byte[read] & 0xC0) == 0x80; ++read)
+            code = (code << 6) | (byte[read] & 0x3Fu);
+        byte += read;
+        const bool sign =
+            code < 0xC0 || code == 0xD7 || code == 0xF7 || (code >= 0x2000 && code < 0x2C00);
+        count += !sign;
+    }
     return count;
 }
 
@@ -183,7 +201,7 @@ void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, int keep_top, 
                     known = true;
                 }
             }
-            const int letters = Characters(text.c_str());
+            const int letters = Letters(text.c_str());
             Line& line = page->lines.back();
             line.words.push_back(std::move(text));
             ++line.score.words;
@@ -415,15 +433,14 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     page->read_again = page->plain_kept = false;
-    // Tesseract's own reading is what a user would otherwise have got: a page read whole is
-    // merged with it line by line, and a page the first reading is unsure of takes it if it
-    // is better. A page too coarse to be cut into bands is read plainly beside the first
-    // reading, on a model of its own where there is one.
+    // Tesseract's own reading is what a user would otherwise have got: a coarse page is merged
+    // with it line by line, read beside the first on a model of its own where there is one,
+    // and a page the first reading is unsure of takes it if it is better.
+    const bool merges = MergesPlain(reading_, static_cast<int>(pixGetYRes(pix)));
     Page plain;
     PageOutcome plain_outcome = PageOutcome::kNotRecognised;
     std::thread beside;
-    if (reading_.merge_plain && !CutsIntoBands(reading_, static_cast<int>(pixGetYRes(pix))) &&
-        Models(2) && apis_.size() > 1)
+    if (merges && Models(2) && apis_.size() > 1)
         beside = std::thread([&] {
             plain_outcome = ReadOnce(pix, quality, PlainReading(), deadline_ms, 1, &plain);
         });
@@ -431,7 +448,6 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     const PageOutcome first = ReadOnce(pix, quality, reading_, deadline_ms, alone ? 0 : -1, page);
     if (beside.joinable()) beside.join();
     if (first != PageOutcome::kRead) return first;
-    const bool merges = MergesPlain(reading_, page->bands);
     const int left_ms = MillisecondsLeft(start, deadline_ms);
     if (alone && (merges || ReadsAgain(reading_, page->score)) && left_ms >= 0)
         plain_outcome = ReadOnce(pix, quality, PlainReading(), left_ms, 0, &plain);

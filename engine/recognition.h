@@ -48,7 +48,7 @@ class Recognizer {
 
     // Reads the scan (`quality`: its JpegQuality) into `page`: its size and its lines, fitted
     // (FitLines), in the scan's pixels. Recognition stops after `deadline_ms` (0: never),
-    // through Tesseract's own monitor. A page read whole (MergesPlain) or one the reading is
+    // through Tesseract's own monitor. A coarse page (MergesPlain) or one the reading is
     // unsure of (ReadsAgain) is read twice within that time.
     PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
 

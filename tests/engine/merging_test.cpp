@@ -50,12 +50,13 @@ std::vector<std::string> Text(const ocroscript::Page& page) {
 
 TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
     using ocroscript::Line;
-    const struct Case {
+    struct Case {
         const char* what;
         std::vector<Line> ours, theirs;
         std::vector<std::string> merged;
         int taken;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"the other reading knows more of a line",
          {TextLine(100, 900, 100, {"Kaixo", "mvndua"}, 1),
           TextLine(100, 900, 140, {"beste", "lerroa"}, 2)},
@@ -63,6 +64,11 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
           TextLine(100, 900, 140, {"beste", "lerro"}, 1)},
          {"Kaixo mundua", "beste lerroa"},
          1},
+        {"more known letters but no more known words keep the first reading",
+         {TextLine(100, 900, 100, {"Erroko", "sistema", "transferenizia"}, 2)},
+         {TextLine(200, 900, 100, {"sistema", "transferentzia"}, 2)},
+         {"Erroko sistema transferenizia"},
+         0},
         {"a tie keeps the first reading",
          {TextLine(100, 900, 100, {"etxea", "gorria"}, 1)},
          {TextLine(100, 900, 100, {"etxea", "gorrja"}, 1)},
@@ -99,6 +105,13 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
          {"ezker zutabea", "eskuin zutabea", "ez"},
          1},
     };
+    // A line turned on the glass, read whole by one reading and only its end by the other:
+    // where they both lie, they lie on one baseline.
+    Line turned = TextLine(100, 1900, 100, {"okertua", "da"}, 1);
+    turned.baseline_slope = 0.03;
+    Line its_end = TextLine(1500, 1900, 142, {"okertuta", "dago"}, 2);
+    its_end.baseline_slope = 0.03;
+    cases.push_back({"a turned line read in part", {turned}, {its_end}, {"okertuta dago"}, 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ocroscript::Page page, other;

@@ -95,6 +95,19 @@ TEST(CutsIntoBandsTest, CutsOnlyPagesOfAGivenResolutionFineEnough) {
     EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 300));
 }
 
+// Every page too coarse to be cut into bands is merged with its plain reading, and only those:
+// the second core reads it beside the first.
+TEST(MergesPlainTest, MergesEveryPageNotCutForItsResolution) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    for (const int dpi : {0, 70, 100, 149, 150, 300}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_EQ(ocroscript::MergesPlain(reading, dpi), !ocroscript::CutsIntoBands(reading, dpi));
+    }
+    reading.merge_below_dpi = 0;
+    EXPECT_FALSE(ocroscript::MergesPlain(reading, 0));
+    EXPECT_FALSE(ocroscript::MergesPlain(reading, 100));
+}
+
 // A page is read again when the word list knows too little of it, and the second reading is
 // kept only if the list knows more of its letters.
 TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {

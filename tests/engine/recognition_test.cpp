@@ -359,9 +359,8 @@ TEST(PlainBesideTest, ReadsAPageWithItsPlainReadingAtOnceAsOneAfterTheOther) {
                                "-colorspace", "Gray", "-depth", "8"}),
                image);
     ASSERT_TRUE(render.Succeeded()) << render.err;
-    ocroscript::Reading reading = ocroscript::DefaultReading();
-    reading.merge_plain = true;
-    ASSERT_FALSE(ocroscript::CutsIntoBands(reading, 100));
+    const ocroscript::Reading reading = ocroscript::DefaultReading();
+    ASSERT_TRUE(ocroscript::MergesPlain(reading, 100));
 
     ocroscript::Page one_after_other;
     std::string error;
