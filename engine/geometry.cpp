@@ -11,18 +11,12 @@ namespace {
 
 int Clamp(int value, int high) { return value < 0 ? 0 : value > high ? high : value; }
 
-double BaselineAt(const Line& line, double x) {
-    return line.baseline_left + line.baseline_slope * (x - line.left);
-}
-
 // The baseline's highest and lowest point over the box (the box's bottom without one).
 double BaselineHigh(const Line& line) {
-    if (!line.has_baseline) return line.bottom;
     return std::min(BaselineAt(line, line.left), BaselineAt(line, line.right));
 }
 
 double BaselineLow(const Line& line) {
-    if (!line.has_baseline) return line.bottom;
     return std::max(BaselineAt(line, line.left), BaselineAt(line, line.right));
 }
 
@@ -104,10 +98,12 @@ void Separate(Line& a, Line& b) {
 
 }  // namespace
 
-double BaselineMiddle(const Line& line) {
+double BaselineAt(const Line& line, double x) {
     if (!line.has_baseline) return line.bottom;
-    return BaselineAt(line, (line.left + line.right) / 2.0);
+    return line.baseline_left + line.baseline_slope * (x - line.left);
 }
+
+double BaselineMiddle(const Line& line) { return BaselineAt(line, (line.left + line.right) / 2.0); }
 
 double TextHeight(const Line& line) {
     if (line.text_height > 0) return line.text_height;

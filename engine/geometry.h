@@ -7,7 +7,9 @@
 
 namespace ocroscript {
 
-// The baseline's height in the middle of the box (the box's bottom without one).
+// The baseline's height at column `x`, and in the middle of the box (the box's bottom without
+// one).
+double BaselineAt(const Line& line, double x);
 double BaselineMiddle(const Line& line);
 
 // The height of the line's text above the baseline: as FitLines judged it, else from the row

@@ -15,11 +15,6 @@ namespace {
 // How much of the lower of two lines' text bands the other must cover to read the same text.
 constexpr double kSameTextOverlap = 0.5;
 
-double BaselineAt(const Line& line, double x) {
-    return line.has_baseline ? line.baseline_left + line.baseline_slope * (x - line.left)
-                             : line.bottom;
-}
-
 // Compared where both lie: on a page turned on the glass, the two readings' lines of one text
 // may run at different slants, and over different lengths.
 bool SameText(const Line& a, const Line& b) {

@@ -385,10 +385,7 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
                 const int wanted = wanted_ > 0 ? wanted_ : threads_;
                 if (static_cast<int>(apis_.size()) >= wanted) return;
             }
-            if (!LoadOne()) {
-                failed_ = apis_.empty();
-                return;
-            }
+            if (!LoadOne()) return;
         }
     });
     return true;
@@ -403,7 +400,10 @@ bool Recognizer::Loaded(std::string* error) {
 bool Recognizer::LoadOne() {
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     api->SetVariable("debug_file", "/dev/null");
-    if (api->Init(folder_.c_str(), model_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return false;
+    if (api->Init(folder_.c_str(), model_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+        failed_ = apis_.empty();
+        return false;
+    }
     // A page may change it (PreparePage); the next one starts from the model's.
     if (apis_.empty()) api->GetVariableAsString("thresholding_method", &thresholding_);
     apis_.push_back(std::move(api));
@@ -420,11 +420,7 @@ bool Recognizer::Models(int wanted) {
     if (loader_.joinable()) loader_.join();
     if (failed_) return false;
     // A later page may want more than the loader was left to load.
-    while (static_cast<int>(apis_.size()) < wanted) {
-        if (!LoadOne()) {
-            failed_ = apis_.empty();
-            break;
-        }
+    while (static_cast<int>(apis_.size()) < wanted && LoadOne()) {
     }
     return !apis_.empty();
 }

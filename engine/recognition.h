@@ -53,7 +53,7 @@ class Recognizer {
     PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
 
   private:
-    // Loads the next model; false when it does not load.
+    // Loads the next model; false when it does not load (`failed_` if it was the first).
     bool LoadOne();
     // The first `wanted` models (at most Start's `threads`), once the loader has stopped;
     // false when the first did not load.
