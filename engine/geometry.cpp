@@ -119,6 +119,10 @@ void TidyLines(Page* page) {
         line.right = Clamp(line.right, page->width);
         line.top = Clamp(line.top, page->height);
         line.bottom = Clamp(line.bottom, page->height);
+        for (WordPlace& place : line.places) {
+            place.left = Clamp(place.left, page->width);
+            place.right = Clamp(place.right, page->width);
+        }
         // On specks Tesseract fits baselines far outside the box.
         if (line.has_baseline &&
             (BaselineHigh(line) < line.top || BaselineLow(line) > line.bottom + 2))
@@ -135,6 +139,10 @@ void ScaleLinesBack(double scale, int width, int height, std::vector<Line>* line
         line.top = Clamp(static_cast<int>(std::floor(line.top / scale)), height);
         line.right = Clamp(static_cast<int>(std::ceil(line.right / scale)), width);
         line.bottom = Clamp(static_cast<int>(std::ceil(line.bottom / scale)), height);
+        for (WordPlace& place : line.places) {
+            place.left = Clamp(static_cast<int>(std::floor(place.left / scale)), width);
+            place.right = Clamp(static_cast<int>(std::ceil(place.right / scale)), width);
+        }
         line.x_size = static_cast<float>(line.x_size / scale);
         line.x_descenders = static_cast<float>(line.x_descenders / scale);
         line.x_ascenders = static_cast<float>(line.x_ascenders / scale);
@@ -164,6 +172,15 @@ void RotateLinesBack(double degrees, int turned_width, int turned_height, int wi
         if (line.has_baseline) {
             back(line.left, BaselineAt(line, line.left), &x1, &y1);
             back(line.right, BaselineAt(line, line.right), &x2, &y2);
+        }
+        // A word's place is where its stretch of the box turns to, at the box's middle.
+        const double middle = (line.top + line.bottom) / 2.0;
+        for (WordPlace& place : line.places) {
+            double left_x = 0, right_x = 0, y = 0;
+            back(place.left, middle, &left_x, &y);
+            back(place.right, middle, &right_x, &y);
+            place.left = Clamp(static_cast<int>(std::floor(left_x)), width);
+            place.right = Clamp(static_cast<int>(std::ceil(right_x)), width);
         }
         // Outward, so the box still holds all of its ink.
         line.left = Clamp(static_cast<int>(std::floor(*std::min_element(xs, xs + 4))), width);

@@ -15,16 +15,180 @@ namespace {
 // How much of the lower of two lines' text bands the other must cover to read the same text.
 constexpr double kSameTextOverlap = 0.5;
 
+// Whether the text bands of two lines, their baselines drawn on to `x`, mostly overlap there.
+bool OneRowAt(const Line& a, const Line& b, double x) {
+    const double a_bottom = BaselineAt(a, x), b_bottom = BaselineAt(b, x);
+    const double a_top = a_bottom - TextHeight(a), b_top = b_bottom - TextHeight(b);
+    const double overlap = std::min(a_bottom, b_bottom) - std::max(a_top, b_top);
+    return overlap > kSameTextOverlap * std::min(a_bottom - a_top, b_bottom - b_top);
+}
+
 // Compared where both lie: on a page turned on the glass, the two readings' lines of one text
 // may run at different slants, and over different lengths.
 bool SameText(const Line& a, const Line& b) {
     const int left = std::max(a.left, b.left), right = std::min(a.right, b.right);
     if (right <= left) return false;
-    const double middle = (left + right) / 2.0;
-    const double a_bottom = BaselineAt(a, middle), b_bottom = BaselineAt(b, middle);
-    const double a_top = a_bottom - TextHeight(a), b_top = b_bottom - TextHeight(b);
-    const double overlap = std::min(a_bottom, b_bottom) - std::max(a_top, b_top);
-    return overlap > kSameTextOverlap * std::min(a_bottom - a_top, b_bottom - b_top);
+    return OneRowAt(a, b, (left + right) / 2.0);
+}
+
+// Whether `right_piece`, a line right of `left_piece`, continues its row: the other reading read
+// one line across the gap between them, reaching half a line into each, and the gap is no wider
+// than a line is high, or twice that where the first reading put the right piece first, as it
+// never puts a column before the one left of it. A reading may read a narrow gutter across, so
+// the gap alone keeps columns apart.
+bool ContinuesRow(const Line& left_piece, const Line& right_piece, bool right_first,
+                  const std::vector<Line>& other) {
+    const int gap = right_piece.left - left_piece.right;
+    if (gap < 0) return false;
+    const int height =
+        std::min(left_piece.bottom - left_piece.top, right_piece.bottom - right_piece.top);
+    if (gap > (right_first ? 2 : 1) * height) return false;
+    if (!OneRowAt(left_piece, right_piece, (left_piece.right + right_piece.left) / 2.0))
+        return false;
+    for (const Line& across : other)
+        if (2 * across.left < 2 * left_piece.right - height &&
+            2 * across.right > 2 * right_piece.left + height && SameText(across, left_piece) &&
+            SameText(across, right_piece))
+            return true;
+    return false;
+}
+
+// Pieces of a row, left to right, as one line.
+Line JoinedRow(const std::vector<const Line*>& pieces) {
+    const Line& first = *pieces.front();
+    const Line& last = *pieces.back();
+    Line row = first;
+    row.words.clear();
+    row.places.clear();
+    row.score = ReadingScore();
+    const Line* widest = &first;
+    for (const Line* piece : pieces) {
+        row.left = std::min(row.left, piece->left);
+        row.top = std::min(row.top, piece->top);
+        row.right = std::max(row.right, piece->right);
+        row.bottom = std::max(row.bottom, piece->bottom);
+        row.words.insert(row.words.end(), piece->words.begin(), piece->words.end());
+        row.places.insert(row.places.end(), piece->places.begin(), piece->places.end());
+        row.score += piece->score;
+        if (piece->right - piece->left > widest->right - widest->left) widest = piece;
+    }
+    row.x_size = widest->x_size;
+    row.x_descenders = widest->x_descenders;
+    row.x_ascenders = widest->x_ascenders;
+    row.text_height = 0;
+    row.has_baseline = first.has_baseline && last.has_baseline;
+    if (row.has_baseline) {
+        const double from = BaselineAt(first, first.left), to = BaselineAt(last, last.right);
+        row.baseline_slope = last.right > first.left ? (to - from) / (last.right - first.left) : 0;
+        row.baseline_left = from + row.baseline_slope * (row.left - first.left);
+    }
+    return row;
+}
+
+int Overlap(int a_left, int a_right, int b_left, int b_right) {
+    return std::max(0, std::min(a_right, b_right) - std::max(a_left, b_left));
+}
+
+// Whether two words share more than a sliver of their width.
+bool Meet(const WordPlace& a, const WordPlace& b) {
+    const int overlap = Overlap(a.left, a.right, b.left, b.right);
+    return 4 * overlap > std::min(a.right - a.left, b.right - b.left);
+}
+
+// The words of `line`, a line that `page`'s reading keeps, mended from the lines of `others`
+// (the other reading) on its text, `across`: a word the word list does not know takes the known
+// word that lies in its place alone, over at least half of it and with at least half its
+// letters, in neither reading split or joined with a neighbour; and where the other reading
+// read on past the line's end, or began before it, onto no line of `lines` (`page`'s), its
+// known words there are added, if the word list knows at least half the letters it read
+// there. A word of the other reading is given once (`given`, by line and word). Returns the
+// words mended and added.
+int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others,
+              const std::vector<Line>& lines, std::vector<std::vector<bool>>* given, Line* line) {
+    if (line->places.size() != line->words.size()) return 0;
+    const auto placed = [&](size_t j) { return others[j].places.size() == others[j].words.size(); };
+    int mended = 0;
+    for (size_t k = 0; k < line->words.size(); ++k) {
+        WordPlace& ours = line->places[k];
+        if (ours.known) continue;
+        size_t found_line = 0, found = 0;
+        int meeting = 0;
+        for (size_t j : across) {
+            if (!placed(j)) continue;
+            for (size_t t = 0; t < others[j].places.size(); ++t) {
+                if (!Meet(ours, others[j].places[t])) continue;
+                ++meeting;
+                found_line = j;
+                found = t;
+            }
+        }
+        if (meeting != 1 || (*given)[found_line][found]) continue;
+        const WordPlace& theirs = others[found_line].places[found];
+        const int overlap = Overlap(ours.left, ours.right, theirs.left, theirs.right);
+        // It may reach past the word (the word's end lost), not cover only a part of it, nor
+        // read a long word's ink as a short one.
+        if (!theirs.known || 2 * overlap < ours.right - ours.left ||
+            2 * theirs.letters < ours.letters)
+            continue;
+        bool alone = true;
+        for (size_t other = 0; other < line->places.size(); ++other)
+            if (other != k && Meet(line->places[other], theirs)) alone = false;
+        if (!alone) continue;
+        (*given)[found_line][found] = true;
+        line->score.letters += theirs.letters - ours.letters;
+        ++line->score.known_words;
+        line->score.known_letters += theirs.letters;
+        line->words[k] = others[found_line].words[found];
+        ours = theirs;
+        ++mended;
+    }
+    for (size_t j : across) {
+        if (!placed(j)) continue;
+        const Line& other = others[j];
+        // The other's words before the line's start and after its end, where no line lies.
+        std::vector<size_t> before, after;
+        for (size_t t = 0; t < other.places.size(); ++t) {
+            const WordPlace& place = other.places[t];
+            const bool is_before = place.right <= line->left, is_after = place.left >= line->right;
+            if ((!is_before && !is_after) || (*given)[j][t]) continue;
+            bool covered = false;
+            for (const Line& first : lines)
+                if (Overlap(first.left, first.right, place.left, place.right) > 0 &&
+                    SameText(first, other))
+                    covered = true;
+            if (!covered) (is_before ? before : after).push_back(t);
+        }
+        for (std::vector<size_t>* run : {&before, &after}) {
+            int letters = 0, known = 0;
+            for (size_t t : *run) {
+                letters += other.places[t].letters;
+                if (other.places[t].known) known += other.places[t].letters;
+            }
+            if (letters == 0 || 2 * known < letters) continue;
+            std::vector<std::string> words;
+            std::vector<WordPlace> places;
+            for (size_t t : *run) {
+                const WordPlace& place = other.places[t];
+                (*given)[j][t] = true;
+                if (!place.known) continue;
+                words.push_back(other.words[t]);
+                places.push_back(place);
+                ++line->score.words;
+                ++line->score.known_words;
+                line->score.letters += place.letters;
+                line->score.known_letters += place.letters;
+                line->left = std::min(line->left, place.left);
+                line->right = std::max(line->right, place.right);
+                ++mended;
+            }
+            const bool at_start = run == &before;
+            line->words.insert(at_start ? line->words.begin() : line->words.end(), words.begin(),
+                               words.end());
+            line->places.insert(at_start ? line->places.begin() : line->places.end(),
+                                places.begin(), places.end());
+        }
+    }
+    return mended;
 }
 
 // Groups of a union of the two readings' lines, `page`'s first.
@@ -91,8 +255,25 @@ int MergeReadings(const Page& other, Page* page) {
         }
     }
     after[n] = std::move(waiting);
+    // Pieces of one row that the first reading laid out apart, and may read in another order
+    // than the row's, are one line where the group keeps them, at the place of the first.
+    Groups rows(n);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b)
+            if (a != b && groups.Of(a) == groups.Of(b) && !takes[groups.Of(a)] &&
+                first[a].right <= first[b].left &&
+                ContinuesRow(first[a], first[b], b < a, other.lines))
+                rows.Join(a, b);
+    std::vector<std::vector<const Line*>> pieces(n);
+    std::vector<size_t> row_first(n, n);
+    for (size_t i = 0; i < n; ++i) {
+        pieces[rows.Of(i)].push_back(&first[i]);
+        if (row_first[rows.Of(i)] == n) row_first[rows.Of(i)] = i;
+    }
     std::vector<Line> merged;
     int taken = 0;
+    std::vector<std::vector<bool>> given;
+    for (const Line& line : other.lines) given.emplace_back(line.words.size(), false);
     const auto take = [&](const std::vector<size_t>& lines) {
         for (size_t j : lines) {
             merged.push_back(other.lines[j]);
@@ -103,7 +284,22 @@ int MergeReadings(const Page& other, Page* page) {
         const size_t g = groups.Of(i);
         take(before[i]);
         if (!takes[g]) {
-            merged.push_back(first[i]);
+            std::vector<const Line*>& row = pieces[rows.Of(i)];
+            if (row.size() == 1) {
+                merged.push_back(first[i]);
+            } else if (row_first[rows.Of(i)] == i) {
+                std::sort(row.begin(), row.end(),
+                          [](const Line* a, const Line* b) { return a->left < b->left; });
+                merged.push_back(JoinedRow(row));
+            } else {
+                take(after[i]);
+                continue;
+            }
+            std::vector<size_t> across;
+            for (size_t j = 0; j < m; ++j)
+                if (groups.Of(n + j) == g && SameText(merged.back(), other.lines[j]))
+                    across.push_back(j);
+            taken += MendWords(across, other.lines, first, &given, &merged.back());
         } else if (first_of[g] == i) {
             for (size_t j = 0; j < m; ++j) {
                 if (groups.Of(n + j) != g) continue;

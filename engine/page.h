@@ -26,6 +26,15 @@ struct ReadingScore {
     }
 };
 
+// Where a word lies along its line, in page pixels, its letters (and digits), and whether the
+// recognizer's word list knows it.
+struct WordPlace {
+    int left = 0;
+    int right = 0;
+    int letters = 0;
+    bool known = false;
+};
+
 // One recognised text line, in page pixels (left, top, right, bottom).
 struct Line {
     int left = 0;
@@ -33,6 +42,8 @@ struct Line {
     int right = 0;
     int bottom = 0;
     std::vector<std::string> words;
+    // Each word's place, in the order of `words`; none for a line whose words were not placed.
+    std::vector<WordPlace> places = {};
     // Tesseract's row attributes: the height from descender to ascender line, how far
     // descenders reach below the baseline and ascenders above the x-height.
     float x_size = 0;

@@ -203,6 +203,12 @@ void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, int keep_top, 
             }
             const int letters = Letters(text.c_str());
             Line& line = page->lines.back();
+            WordPlace place;
+            int top = 0, bottom = 0;
+            it->BoundingBox(RIL_WORD, &place.left, &top, &place.right, &bottom);
+            place.letters = letters;
+            place.known = known;
+            line.places.push_back(place);
             line.words.push_back(std::move(text));
             ++line.score.words;
             line.score.letters += letters;

@@ -38,6 +38,23 @@ ocroscript::Line TextLine(int left, int right, int baseline, std::vector<std::st
     return line;
 }
 
+// The line with its words placed: each word's left and right, and whether the word list knows
+// it; the line's score follows.
+ocroscript::Line Placed(ocroscript::Line line, std::vector<ocroscript::WordPlace> places) {
+    line.score = ocroscript::ReadingScore();
+    for (size_t i = 0; i < places.size(); ++i) {
+        places[i].letters = static_cast<int>(line.words[i].size());
+        ++line.score.words;
+        line.score.letters += places[i].letters;
+        if (places[i].known) {
+            ++line.score.known_words;
+            line.score.known_letters += places[i].letters;
+        }
+    }
+    line.places = std::move(places);
+    return line;
+}
+
 std::vector<std::string> Text(const ocroscript::Page& page) {
     std::vector<std::string> text;
     for (const ocroscript::Line& line : page.lines) {
@@ -104,7 +121,74 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
           TextLine(100, 900, 140, {"ez"}, 1)},
          {"ezker zutabea", "eskuin zutabea", "ez"},
          1},
+        {"a row laid out in two pieces, its right one first, read across by the other",
+         {TextLine(520, 900, 100, {"egin", "honi"}, 2), TextLine(100, 480, 102, {"Ez", "ikusi"}, 2),
+          TextLine(100, 900, 140, {"hurrengoa"}, 1)},
+         {TextLine(300, 900, 101, {"kusi", "egin", "honi"}, 2),
+          TextLine(100, 900, 140, {"hurrengoa"}, 1)},
+         {"Ez ikusi egin honi", "hurrengoa"},
+         0},
+        {"pieces no line of the other reads across stay as they are",
+         {TextLine(520, 900, 100, {"egin", "honi"}, 2),
+          TextLine(100, 480, 102, {"Ez", "ikusi"}, 2)},
+         {TextLine(100, 480, 101, {"Ez", "ikusi"}, 2)},
+         {"egin honi", "Ez ikusi"},
+         0},
+        {"columns the other reads as one row stay apart",
+         {TextLine(100, 450, 100, {"ezker", "zutabea"}, 2),
+          TextLine(500, 900, 100, {"eskuin", "zutabea"}, 2)},
+         {TextLine(100, 900, 100, {"ezker", "zutabea", "eskuin", "zutabea"}, 4)},
+         {"ezker zutabea", "eskuin zutabea"},
+         0},
     };
+    // Words in place: the first reading keeps the line (as many known words), and its unknown
+    // words and its missing end are mended from the other's where they are one to one.
+    cases.push_back({"an unknown word takes the known word read in its place",
+                     {Placed(TextLine(100, 600, 100, {"Ez", "ikusi", "egjn", "bilakela"}, 0),
+                             {{100, 140, 0, true},
+                              {160, 260, 0, true},
+                              {280, 360, 0, false},
+                              {380, 600, 0, false}})},
+                     {Placed(TextLine(100, 600, 100, {"Ez", "ikasi", "egin", "bila", "keta"}, 0),
+                             {{100, 140, 0, true},
+                              {160, 260, 0, false},
+                              {280, 360, 0, true},
+                              {380, 480, 0, false},
+                              {490, 600, 0, false}})},
+                     // "bilakela" met two words of the other: left as it is.
+                     {"Ez ikusi egin bilakela"},
+                     1});
+    cases.push_back(
+        {"a known word over a part of an unknown one, or a short one over a long one, leaves it",
+         {Placed(TextLine(100, 600, 100, {"Hitz", "iagin-informazioa"}, 0),
+                 {{100, 180, 0, true}, {200, 600, 0, false}}),
+          Placed(TextLine(100, 600, 140, {"Kaixo", "mvndua-bai"}, 0),
+                 {{100, 180, 0, true}, {200, 600, 0, false}})},
+         {Placed(TextLine(100, 600, 100, {"Hltz", "pa"}, 0),
+                 {{100, 180, 0, false}, {200, 560, 0, true}}),
+          Placed(TextLine(100, 600, 140, {"Kalxo", "mundua"}, 0),
+                 {{100, 180, 0, false}, {200, 330, 0, true}})},
+         {"Hitz iagin-informazioa", "Kaixo mvndua-bai"},
+         0});
+    cases.push_back(
+        {"the other read on past the line's end, where no line is",
+         {Placed(TextLine(100, 500, 100, {"Maneiatzaile", "bat", "ematen", "ba"}, 0),
+                 {{100, 300, 0, true},
+                  {320, 360, 0, true},
+                  {380, 470, 0, true},
+                  {480, 500, 0, false}}),
+          Placed(TextLine(700, 900, 101, {"hurrengoa"}, 0), {{700, 900, 0, true}})},
+         {Placed(TextLine(380, 900, 100, {"ematen", "bada,", "MIME", "motaren", "q", "xq"}, 0),
+                 {{380, 470, 0, true},
+                  {480, 530, 0, true},
+                  {550, 620, 0, true},
+                  {630, 680, 0, true},
+                  {685, 690, 0, false},
+                  {700, 760, 0, false}})},
+         // "bada," takes "ba"'s place; the known words past the end are added, not "q", which
+         // the word list does not know, nor "xq", which lies on the next line of the first.
+         {"Maneiatzaile bat ematen bada, MIME motaren", "hurrengoa"},
+         3});
     // A line turned on the glass, read whole by one reading and only its end by the other:
     // where they both lie, they lie on one baseline.
     Line turned = TextLine(100, 1900, 100, {"okertua", "da"}, 1);
