@@ -1,9 +1,10 @@
-// Lines fitted to their text on a poor copy.
+// Lines fitted to their text on a poor copy, and taken back from an enlarged or turned image.
 #include "geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "engine_pages.h"
 #include "page.h"
@@ -54,6 +55,32 @@ TEST(FitLinesTest, SizesLinesByRowsAndInkAndKeepsBoxesApart) {
     EXPECT_EQ(page.lines[0].bottom, 150);
     EXPECT_LE(page.lines[2].bottom, 275) << "cut to its text";
     EXPECT_GE(page.lines[2].bottom, 268) << "room for its descenders";
+}
+
+// Each word's place goes where its line goes: a merge compares the two readings' words by it.
+TEST(LinesBackTest, WordPlacesFollowTheirLine) {
+    const auto line = [] {
+        ocroscript::Line line{200, 100, 1000, 140, {"bat", "bi"}};
+        line.places = {{200, 500, 3, true}, {601, 1000, 2, true}};
+        return line;
+    };
+    std::vector<ocroscript::Line> enlarged = {line()};
+    ocroscript::ScaleLinesBack(2, 600, 400, &enlarged);
+    EXPECT_EQ(enlarged[0].places[0].left, 100);
+    EXPECT_EQ(enlarged[0].places[1].left, 300) << "outward";
+    EXPECT_EQ(enlarged[0].places[1].right, 500);
+    // Straight, in an image 20 pixels wider on each side.
+    std::vector<ocroscript::Line> margined = {line()};
+    ocroscript::RotateLinesBack(0, 1240, 440, 1200, 400, &margined);
+    EXPECT_EQ(margined[0].places[0].left, 180);
+    EXPECT_EQ(margined[0].places[1].right, 980);
+    std::vector<ocroscript::Line> turned = {line()};
+    ocroscript::RotateLinesBack(1, 1240, 440, 1200, 400, &turned);
+    const ocroscript::Line& back = turned[0];
+    EXPECT_LE(back.left, back.places[0].left);
+    EXPECT_LT(back.places[0].right, back.places[1].left) << "in their order";
+    EXPECT_LE(back.places[1].right, back.right);
+    EXPECT_NEAR(back.places[0].left, 180, 2);
 }
 
 }  // namespace
