@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "geometry.h"
+#include "letters.h"
 
 namespace ocroscript {
 
@@ -97,12 +99,12 @@ bool Meet(const WordPlace& a, const WordPlace& b) {
 
 // The words of `line`, a line that `page`'s reading keeps, mended from the lines of `others`
 // (the other reading) on its text, `across`: a word the word list does not know takes the known
-// word that lies in its place alone, over at least half of it and with at least half its
-// letters, in neither reading split or joined with a neighbour; and where the other reading
-// read on past the line's end, or began before it, onto no line of `lines` (`page`'s), its
-// known words there are added, if the word list knows at least half the letters it read
-// there. A word of the other reading is given once (`given`, by line and word). Returns the
-// words mended and added.
+// word that lies in its place alone, over at least half of it, in neither reading split or
+// joined with a neighbour, and that differs from it in at most a third of its letters (one of
+// a short word) or holds it whole; and where the other reading read on past the line's end, or
+// began before it, onto no line of `lines` (`page`'s), its known words there are added, if the
+// word list knows at least half the letters it read there. A word of the other reading is
+// given once (`given`, by line and word). Returns the words mended and added.
 int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others,
               const std::vector<Line>& lines, std::vector<std::vector<bool>>* given, Line* line) {
     if (line->places.size() != line->words.size()) return 0;
@@ -125,11 +127,19 @@ int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others
         if (meeting != 1 || (*given)[found_line][found]) continue;
         const WordPlace& theirs = others[found_line].places[found];
         const int overlap = Overlap(ours.left, ours.right, theirs.left, theirs.right);
-        // It may reach past the word (the word's end lost), not cover only a part of it, nor
-        // read a long word's ink as a short one.
-        if (!theirs.known || 2 * overlap < ours.right - ours.left ||
-            2 * theirs.letters < ours.letters)
-            continue;
+        // It may reach past the word (the word's end lost), not cover only a part of it.
+        if (!theirs.known || 2 * overlap < ours.right - ours.left) continue;
+        // A known word read over the same ink as a misread differs from it in a few letters,
+        // or holds it whole, its end or its start lost; a known word the recognizer made of
+        // ink it could not read, or of a name the list does not know, differs in more.
+        const std::u32string from = LettersOf(line->words[k].c_str());
+        const std::u32string to = LettersOf(others[found_line].words[found].c_str());
+        if (from == to) continue;  // only its punctuation differs
+        const bool holds = !from.empty() && from.size() < to.size() &&
+                           (to.compare(0, from.size(), from) == 0 ||
+                            to.compare(to.size() - from.size(), from.size(), from) == 0);
+        const int most = std::max(1, static_cast<int>(from.size()) / 3);
+        if (!holds && LetterDistance(from, to) > most) continue;
         bool alone = true;
         for (size_t other = 0; other < line->places.size(); ++other)
             if (other != k && Meet(line->places[other], theirs)) alone = false;

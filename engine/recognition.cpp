@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "letters.h"
 #include "merging.h"
 #include "messages.h"
 #include "models.h"
@@ -51,31 +52,6 @@ bool IsBlank(const char* text) {
         if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
     }
     return true;
-}
-
-// The letters and digits of a UTF-8 word: a quote or a dash read beside a word is no more of
-// it. Outside ASCII, Latin-1's signs and the punctuation and symbol blocks from U+2000 on do
-// not count; the scripts do.
-int Letters(const char* text) {
-    int count = 0;
-    const auto* byte = reinterpret_cast<const unsigned char*>(text);
-    while (*byte != 0) {
-        if (*byte < 0x80) {
-            count += std::isalnum(*byte) != 0;
-            ++byte;
-            continue;
-        }
-        int length = *byte >= 0xF0 ? 4 : *byte >= 0xE0 ? 3 : *byte >= 0xC0 ? 2 : 1;
-        unsigned code = length == 1 ? *byte : *byte & (0x7Fu >> length);
-        int read = 1;
-        for (; read < length && (byte[read] & 0xC0) == 0x80; ++read)
-            code = (code << 6) | (byte[read] & 0x3Fu);
-        byte += read;
-        const bool sign =
-            code < 0xC0 || code == 0xD7 || code == 0xF7 || (code >= 0x2000 && code < 0x2C00);
-        count += !sign;
-    }
-    return count;
 }
 
 // The LSTM's alternatives for a word the word list does not know: of the words made by

@@ -159,16 +159,17 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
                      {"Ez ikusi egin bilakela"},
                      1});
     cases.push_back(
-        {"a known word over a part of an unknown one, or a short one over a long one, leaves it",
-         {Placed(TextLine(100, 600, 100, {"Hitz", "iagin-informazioa"}, 0),
+        {"a known word over a part of an unknown one, or one that differs in more letters, leaves "
+         "it",
+         {Placed(TextLine(100, 600, 100, {"Hitz", "KSpread"}, 0),
                  {{100, 180, 0, true}, {200, 600, 0, false}}),
           Placed(TextLine(100, 600, 140, {"Kaixo", "mvndua-bai"}, 0),
                  {{100, 180, 0, true}, {200, 600, 0, false}})},
-         {Placed(TextLine(100, 600, 100, {"Hltz", "pa"}, 0),
+         {Placed(TextLine(100, 600, 100, {"Hltz", "Fear"}, 0),
                  {{100, 180, 0, false}, {200, 560, 0, true}}),
           Placed(TextLine(100, 600, 140, {"Kalxo", "mundua"}, 0),
                  {{100, 180, 0, false}, {200, 330, 0, true}})},
-         {"Hitz iagin-informazioa", "Kaixo mvndua-bai"},
+         {"Hitz KSpread", "Kaixo mvndua-bai"},
          0});
     cases.push_back(
         {"the other read on past the line's end, where no line is",

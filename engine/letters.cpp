@@ -1,0 +1,49 @@
+#include "letters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+#include <vector>
+
+namespace ocroscript {
+
+std::u32string LettersOf(const char* text) {
+    std::u32string letters;
+    const auto* byte = reinterpret_cast<const unsigned char*>(text);
+    while (*byte != 0) {
+        if (*byte < 0x80) {
+            if (std::isalnum(*byte) != 0) letters.push_back(*byte);
+            ++byte;
+            continue;
+        }
+        int length = *byte >= 0xF0 ? 4 : *byte >= 0xE0 ? 3 : *byte >= 0xC0 ? 2 : 1;
+        unsigned code = length == 1 ? *byte : *byte & (0x7Fu >> length);
+        int read = 1;
+        for (; read < length && (byte[read] & 0xC0) == 0x80; ++read)
+            code = (code << 6) | (byte[read] & 0x3Fu);
+        byte += read;
+        const bool sign =
+            code < 0xC0 || code == 0xD7 || code == 0xF7 || (code >= 0x2000 && code < 0x2C00);
+        if (!sign) letters.push_back(code);
+    }
+    return letters;
+}
+
+int Letters(const char* text) { return static_cast<int>(LettersOf(text).size()); }
+
+int LetterDistance(const std::u32string& a, const std::u32string& b) {
+    std::vector<int> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), 0);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace ocroscript

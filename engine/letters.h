@@ -1,0 +1,19 @@
+// The letters of a recognised word.
+#pragma once
+
+#include <string>
+
+namespace ocroscript {
+
+// The letters and digits of a UTF-8 word, as code points: a quote or a dash read beside a word
+// is no more of it. Outside ASCII, Latin-1's signs and the punctuation and symbol blocks from
+// U+2000 on do not count; the scripts do.
+std::u32string LettersOf(const char* text);
+
+// How many letters and digits the word has.
+int Letters(const char* text);
+
+// The edit distance (Levenshtein, over code points) of two words' letters.
+int LetterDistance(const std::u32string& a, const std::u32string& b);
+
+}  // namespace ocroscript
