@@ -187,7 +187,11 @@ int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others
                 ++line->score.known_words;
                 line->score.letters += place.letters;
                 line->score.known_letters += place.letters;
-                line->left = std::min(line->left, place.left);
+                // The baseline is kept where it runs, whichever end it is counted from.
+                if (place.left < line->left) {
+                    line->baseline_left = BaselineAt(*line, place.left);
+                    line->left = place.left;
+                }
                 line->right = std::max(line->right, place.right);
                 ++mended;
             }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry.h"
 #include "page.h"
 
 namespace engine_test {
@@ -209,6 +210,24 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
         EXPECT_EQ(page.score.words, sum.words);
         EXPECT_EQ(page.score.known_letters, sum.known_letters);
     }
+}
+
+// Words added before a line's start widen its box; its baseline runs where it ran.
+TEST(MergeReadingsTest, KeepsTheBaselineOfALineWidened) {
+    using ocroscript::Line;
+    Line ours = Placed(TextLine(300, 600, 100, {"bigarren", "lerroa"}, 0),
+                       {{300, 460, 0, true}, {480, 600, 0, true}});
+    ours.baseline_slope = 0.1;
+    Line theirs = Placed(TextLine(100, 600, 80, {"Hau", "bigarren", "lerroa"}, 0),
+                         {{100, 250, 0, true}, {300, 460, 0, false}, {480, 600, 0, true}});
+    theirs.baseline_slope = 0.1;
+    ocroscript::Page page, other;
+    page.lines = {ours};
+    other.lines = {theirs};
+    EXPECT_EQ(ocroscript::MergeReadings(other, &page), 1);
+    ASSERT_EQ(Text(page), std::vector<std::string>{"Hau bigarren lerroa"});
+    EXPECT_EQ(page.lines[0].left, 100);
+    EXPECT_DOUBLE_EQ(ocroscript::BaselineAt(page.lines[0], 300), 100);
 }
 
 }  // namespace
