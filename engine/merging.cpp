@@ -55,7 +55,7 @@ bool ContinuesRow(const Line& left_piece, const Line& right_piece, bool right_fi
     return false;
 }
 
-// Pieces of a row, left to right, as one line.
+// Pieces of a row, sorted by their left ends, as one line.
 Line JoinedRow(const std::vector<const Line*>& pieces) {
     const Line& first = *pieces.front();
     const Line& last = *pieces.back();
@@ -65,7 +65,6 @@ Line JoinedRow(const std::vector<const Line*>& pieces) {
     row.score = ReadingScore();
     const Line* widest = &first;
     for (const Line* piece : pieces) {
-        row.left = std::min(row.left, piece->left);
         row.top = std::min(row.top, piece->top);
         row.right = std::max(row.right, piece->right);
         row.bottom = std::max(row.bottom, piece->bottom);
@@ -82,7 +81,7 @@ Line JoinedRow(const std::vector<const Line*>& pieces) {
     if (row.has_baseline) {
         const double from = BaselineAt(first, first.left), to = BaselineAt(last, last.right);
         row.baseline_slope = last.right > first.left ? (to - from) / (last.right - first.left) : 0;
-        row.baseline_left = from + row.baseline_slope * (row.left - first.left);
+        row.baseline_left = from;
     }
     return row;
 }
