@@ -5,11 +5,25 @@
 
 namespace ocroscript {
 
+namespace {
+
+// The model knows the letters of many alphabets and reads damaged letters and noise as some
+// of them ("þaina", "Ķarpetaren"): only the characters of Basque text, and of the Spanish and
+// French names in it, are read. The space is one: without it no word would be cut from the
+// next.
+const char kBasqueCharacters[] =
+    " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
+    "ñÑçÇüÜáéíóúÁÉÍÓÚàâèêëîïôûùœÀÂÈÊËÎÏÔÛÙŒ«»“”‘’–—…€";
+
+}  // namespace
+
 Reading DefaultReading() {
     Reading reading;
     // Sauvola's local thresholds instead of one Otsu threshold for the page: shadows, skewed
     // and noisy copies lose far fewer lines, clean pages read the same.
-    reading.variables = {{"thresholding_method", "2"}};
+    reading.variables = {{"thresholding_method", "2"},
+                         {"tessedit_char_whitelist", kBasqueCharacters}};
     // Small and blurred print reads better sharpened; a JPEG compressed as hard as a bad
     // copy reads worse, so it is left as it is.
     reading.sharpen_half_width = 2;
@@ -47,7 +61,8 @@ Reading DefaultReading() {
 
 Reading PlainReading() {
     Reading reading;
-    reading.variables = {{"thresholding_method", "0"}};
+    reading.variables = {{"thresholding_method", "0"},
+                         {"tessedit_char_whitelist", kBasqueCharacters}};
     return reading;
 }
 

@@ -61,7 +61,8 @@ struct Reading {
 
 Reading DefaultReading();
 
-// The page as Tesseract reads it alone: Otsu's threshold on the scan as it is.
+// The page as Tesseract reads it alone: Otsu's threshold on the scan as it is, in the
+// characters of Basque text.
 Reading PlainReading();
 
 // Whether a reading of that score is read again plainly.

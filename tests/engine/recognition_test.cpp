@@ -1,6 +1,7 @@
 // Recognition on a page of small print, read enlarged, on pale print in a shadow, on pale
 // grey print on even paper, on a page of close-set lines turned on the glass, on a page
-// read in bands, and on one read beside its plain reading.
+// read in bands, on one read beside its plain reading, and on one of Basque and foreign
+// letters.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,53 @@ TEST(PlainBesideTest, ReadsAPageWithItsPlainReadingAtOnceAsOneAfterTheOther) {
         EXPECT_EQ(b.words, a.words);
         EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
                   std::vector<int>({a.left, a.top, a.right, a.bottom}));
+    }
+}
+
+// Basque text with the Spanish and French names in it is read whole, its spaces, letters,
+// quotes and signs; the letters of other alphabets, which the model would otherwise also read
+// damaged letters and noise as, are not read at all, in either reading.
+TEST(CharactersTest, ReadsTheCharactersOfBasqueTextAndNoOthers) {
+    const std::string dir = zaldorin_test::MakeTempDir("letters");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/letrak.png";
+    TextPage text;
+    text.lines = {"Iruñeko «Güeñes» kaleko etxeak 25 € balio du",
+                  "Señora Peñaren liburua: “Hélène Mauléonen”",
+                  "Ça, à Saint-Étienne, l’œuvre de Pérès", "Þingvellir þjóðgarður eta Łódź hiria"};
+    text.after = {"-bordercolor", "white",       "-border", "40",     "-alpha",
+                  "off",          "-colorspace", "Gray",    "-depth", "8"};
+    const Outcome render = Render(text, image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+    const std::vector<std::string> foreign = {"Þ", "þ", "ð", "Ł", "ź"};
+    const auto foreign_read = [&](const ocroscript::Line& line) {
+        std::string read;
+        for (const std::string& word : line.words) read += word;
+        return std::count_if(foreign.begin(), foreign.end(), [&](const std::string& letter) {
+            return read.find(letter) != std::string::npos;
+        });
+    };
+    const auto unrestricted = [](ocroscript::Reading reading) {
+        for (auto& [name, value] : reading.variables)
+            if (name == "tessedit_char_whitelist") value.clear();
+        return reading;
+    };
+
+    for (const ocroscript::Reading& reading :
+         {ocroscript::DefaultReading(), ocroscript::PlainReading()}) {
+        ocroscript::Page page;
+        std::string error;
+        ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
+        ASSERT_EQ(page.lines.size(), text.lines.size());
+        for (size_t i = 0; i + 1 < text.lines.size(); ++i)
+            EXPECT_EQ(page.lines[i].words, Words(text.lines[i]));
+        EXPECT_EQ(foreign_read(page.lines.back()), 0);
+
+        ocroscript::Page any;
+        ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", unrestricted(reading), &any, &error))
+            << error;
+        ASSERT_EQ(any.lines.size(), text.lines.size());
+        EXPECT_GT(foreign_read(any.lines.back()), 0) << "the page no longer shows the fault";
     }
 }
 
