@@ -2,8 +2,8 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper] [--alternatives] [--merge-below DPI] [--read-again SHARE]
-//                [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
+//                [--stretch-even-paper] [--alternatives] [--merge-below DPI]
+//                [--read-again SHARE[:CONTRAST]] [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
 //                [--plain]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--stretch-even-paper") {
             reading.stretch_even_paper = true;
         } else if (arg == "--read-again" && i + 1 < argc) {
-            reading.read_again_below = std::atof(argv[++i]);
+            if (std::sscanf(argv[++i], "%lf:%d", &reading.read_again_below,
+                            &reading.read_again_below_contrast) < 1) {
+                std::fprintf(stderr, "reading: --read-again SHARE[:CONTRAST]\n");
+                return EXIT_FAILURE;
+            }
         } else if (arg == "--deskew" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%lf:%d", &reading.deskew_above_degrees,
                             &reading.deskew_min_dpi) < 1) {

@@ -43,6 +43,9 @@ Reading DefaultReading() {
     // would, and the reading it knows more of is kept: no choice above may leave a user with
     // less than the program would have read.
     reading.read_again_below = 0.5;
+    // So is a page of pale ink: Sauvola's thresholds may break its lines into pieces of words
+    // the list knows, and leave out the rest.
+    reading.read_again_below_contrast = 128;
     // Halves of a page cut between its lines read as the page did whole, in about half the
     // time on two threads. Below 150 dpi Tesseract's layout of a band sometimes differs from
     // the page's, and a few words with it; a page that does not give its resolution is laid
@@ -66,8 +69,9 @@ Reading PlainReading() {
     return reading;
 }
 
-bool ReadsAgain(const Reading& reading, const ReadingScore& score) {
-    return score.KnownShare() < reading.read_again_below;
+bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
+    return score.KnownShare() < reading.read_again_below ||
+           levels.paper - levels.ink < reading.read_again_below_contrast;
 }
 
 bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain) {

@@ -46,6 +46,9 @@ struct Reading {
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
     // 0 reads every page once.
     double read_again_below = 0;
+    // ... and so is a page whose ink lies within this many levels of its paper (PageLevels),
+    // however much the list knows of it; 0 reads none so.
+    int read_again_below_contrast = 0;
     // A page scanned below `merge_below_dpi` (or at a resolution it does not give) is read
     // again as Tesseract reads it alone, and the two readings are merged line by line
     // (MergeReadings); 0 reads no page so.
@@ -65,8 +68,8 @@ Reading DefaultReading();
 // characters of Basque text.
 Reading PlainReading();
 
-// Whether a reading of that score is read again plainly.
-bool ReadsAgain(const Reading& reading, const ReadingScore& score);
+// Whether a reading of that score, of a page of those levels, is read again plainly.
+bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels);
 
 // Whether the plain reading is kept over the first: the word list accepts more of its letters.
 bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain);

@@ -427,7 +427,7 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     if (beside.joinable()) beside.join();
     if (first != PageOutcome::kRead) return first;
     const int left_ms = MillisecondsLeft(start, deadline_ms);
-    if (alone && (merges || ReadsAgain(reading_, page->score)) && left_ms >= 0)
+    if (alone && (merges || ReadsAgain(reading_, page->score, page->levels)) && left_ms >= 0)
         plain_outcome = ReadOnce(pix, quality, PlainReading(), left_ms, 0, &plain);
     if (plain_outcome == PageOutcome::kRead) {
         page->read_again = true;
@@ -453,6 +453,7 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
     // Pale ink, grey paper and uneven light are evened out first; without memory for it the
     // page is read as it is.
     PixPtr even;
+    page->levels = PageLevels();
     page->flattened = page->stretched = false;
     const bool may_even = reading.flatten_above_spread < 256 || reading.stretch_even_paper;
     if (may_even && MeasureLevels(pix, &page->levels)) {

@@ -120,6 +120,7 @@ inline ProgramOutcome Qpdf(const std::vector<std::string>& args) {
 
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char kDejaVuSerif[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char kNimbusRoman[] = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
 
 // Black text on white, set by ImageMagick at a resolution, then laid out and stored as `after`
 // says.

@@ -108,8 +108,8 @@ TEST(MergesPlainTest, MergesEveryPageNotCutForItsResolution) {
     EXPECT_FALSE(ocroscript::MergesPlain(reading, 100));
 }
 
-// A page is read again when the word list knows too little of it, and the second reading is
-// kept only if the list knows more of its letters.
+// A page is read again when the word list knows too little of it, or its ink is pale, and the
+// second reading is kept only if the list knows more of its letters.
 TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {
     ocroscript::Reading reading = ocroscript::DefaultReading();
     const auto score = [](int known, int letters) {
@@ -118,11 +118,25 @@ TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {
         s.known_letters = known;
         return s;
     };
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0))) << "nothing read";
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100)));
-    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100)));
+    const auto levels = [](double paper, double ink) {
+        ocroscript::PageLevels l;
+        l.paper = paper;
+        l.ink = ink;
+        return l;
+    };
+    const ocroscript::PageLevels clean = levels(250, 10);
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0), clean)) << "nothing read";
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100), clean));
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100), clean));
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100), levels(252, 151))) << "pale ink";
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100), levels(180, 80))) << "grey paper";
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100), levels(200, 40)));
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100), ocroscript::PageLevels()))
+        << "levels not measured";
     reading.read_again_below = 0;
-    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0)));
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0), levels(252, 151)));
+    reading.read_again_below_contrast = 0;
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0), levels(252, 151)));
 
     EXPECT_TRUE(ocroscript::KeepsPlain(score(0, 0), score(40, 50)));
     EXPECT_FALSE(ocroscript::KeepsPlain(score(40, 50), score(40, 90))) << "as many known";

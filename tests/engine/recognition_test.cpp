@@ -287,10 +287,50 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
 
     ocroscript::Reading once = ocroscript::DefaultReading();
     once.read_again_below = 0;
+    once.read_again_below_contrast = 0;
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
     EXPECT_LT(words_read(first) * 2, total) << "the page no longer shows the fault";
+}
+
+// Pale ink in a thin face, blurred and compressed hard: Sauvola's thresholds break its lines
+// into pieces, whose words the word list mostly knows, and lose the words between them. The
+// ink's contrast has the page read again as Tesseract reads it alone, and that is kept.
+TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
+    const std::string dir = zaldorin_test::MakeTempDir("pale");
+    ASSERT_FALSE(dir.empty());
+    const std::string image = dir + "/argala.jpg";
+    TextPage text =
+        LinesPage(174, {"-bordercolor", "white", "-border", "40", "-blur", "0x1.14", "+level",
+                        "28%,100%", "-attenuate", "0.47", "+noise", "Gaussian", "-alpha", "off",
+                        "-colorspace", "Gray", "-quality", "22"});
+    text.settings = {"-seed", "3"};
+    text.font = zaldorin_test::kNimbusRoman;
+    text.pointsize = 9;
+    const Outcome render = Render(text, image);
+    ASSERT_TRUE(render.Succeeded()) << render.err;
+
+    ocroscript::Page page;
+    std::string error;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", &page, &error)) << error;
+    EXPECT_TRUE(page.read_again);
+    EXPECT_TRUE(page.plain_kept);
+    ASSERT_EQ(page.lines.size(), kLines.size());
+    size_t right = 0, total = 0;
+    for (size_t i = 0; i < kLines.size(); ++i) {
+        right += MatchingWords(Words(kLines[i]), page.lines[i].words);
+        total += Words(kLines[i]).size();
+    }
+    EXPECT_GE(right * 5, total * 4);
+
+    ocroscript::Reading once = ocroscript::DefaultReading();
+    once.read_again_below_contrast = 0;
+    ocroscript::Page first;
+    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
+    EXPECT_FALSE(first.read_again);
+    EXPECT_GE(first.score.KnownShare(), once.read_again_below);
+    EXPECT_GT(first.lines.size(), kLines.size()) << "the page no longer shows the fault";
 }
 
 // A page of many lines is read in two bands, cut between its lines: it reads as it does whole,
