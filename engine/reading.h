@@ -46,8 +46,9 @@ struct Reading {
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
     // 0 reads every page once.
     double read_again_below = 0;
-    // ... and so is a page whose ink lies within this many levels of its paper (PageLevels),
-    // however much the list knows of it; 0 reads none so.
+    // ... and so is a page whose ink lies within this many levels of its paper (PageLevels,
+    // measured only by a reading that may even the page), however much the list knows of it;
+    // 0 reads none so.
     int read_again_below_contrast = 0;
     // A page scanned below `merge_below_dpi` (or at a resolution it does not give) is read
     // again as Tesseract reads it alone, and the two readings are merged line by line

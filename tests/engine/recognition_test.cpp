@@ -1,7 +1,7 @@
 // Recognition on a page of small print, read enlarged, on pale print in a shadow, on pale
-// grey print on even paper, on a page of close-set lines turned on the glass, on a page
-// read in bands, on one read beside its plain reading, and on one of Basque and foreign
-// letters.
+// grey print on even paper, on pale print that breaks into pieces, on a page of close-set
+// lines turned on the glass, on a page read in bands, on one read beside its plain reading,
+// and on one of Basque and foreign letters.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,20 @@
 
 namespace engine_test {
 namespace {
+
+// The words of kLines, and how many of them a page read into its lines in order.
+size_t LinesWords() {
+    size_t total = 0;
+    for (const std::string& line : kLines) total += Words(line).size();
+    return total;
+}
+
+size_t LinesWordsRead(const ocroscript::Page& page) {
+    size_t right = 0;
+    for (size_t i = 0; i < page.lines.size() && i < kLines.size(); ++i)
+        right += MatchingWords(Words(kLines[i]), page.lines[i].words);
+    return right;
+}
 
 // Ink rows of the image, as bands of consecutive rows that hold a dark pixel, each with the
 // leftmost and rightmost dark column: where the scan's lines really are.
@@ -165,13 +179,9 @@ TEST(PaleShadedPageTest, ReadsEveryWordOnceThePageIsEvened) {
     const auto words_read = [&](const ocroscript::Reading& reading, ocroscript::Page* page) {
         std::string error;
         EXPECT_TRUE(ocroscript::RecognizePage(image, "eus", reading, page, &error)) << error;
-        size_t right = 0;
-        for (size_t i = 0; i < page->lines.size() && i < kLines.size(); ++i)
-            right += MatchingWords(Words(kLines[i]), page->lines[i].words);
-        return right;
+        return LinesWordsRead(*page);
     };
-    size_t total = 0;
-    for (const std::string& line : kLines) total += Words(line).size();
+    const size_t total = LinesWords();
 
     ocroscript::Page page;
     EXPECT_EQ(words_read(ocroscript::DefaultReading(), &page), total);
@@ -268,21 +278,14 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
     text.pointsize = 11;
     const Outcome render = Render(text, image);
     ASSERT_TRUE(render.Succeeded()) << render.err;
-    size_t total = 0;
-    for (const std::string& line : kLines) total += Words(line).size();
-    const auto words_read = [&](const ocroscript::Page& page) {
-        size_t right = 0;
-        for (size_t i = 0; i < page.lines.size() && i < kLines.size(); ++i)
-            right += MatchingWords(Words(kLines[i]), page.lines[i].words);
-        return right;
-    };
+    const size_t total = LinesWords();
 
     ocroscript::Page page;
     std::string error;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", &page, &error)) << error;
     EXPECT_TRUE(page.read_again);
     EXPECT_TRUE(page.plain_kept);
-    EXPECT_GE(words_read(page) * 5, total * 4);
+    EXPECT_GE(LinesWordsRead(page) * 5, total * 4);
     EXPECT_EQ(page.lines.size(), kLines.size());
 
     ocroscript::Reading once = ocroscript::DefaultReading();
@@ -291,7 +294,7 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
-    EXPECT_LT(words_read(first) * 2, total) << "the page no longer shows the fault";
+    EXPECT_LT(LinesWordsRead(first) * 2, total) << "the page no longer shows the fault";
 }
 
 // Pale ink in a thin face, blurred and compressed hard: Sauvola's thresholds break its lines
@@ -317,12 +320,7 @@ TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
     EXPECT_TRUE(page.read_again);
     EXPECT_TRUE(page.plain_kept);
     ASSERT_EQ(page.lines.size(), kLines.size());
-    size_t right = 0, total = 0;
-    for (size_t i = 0; i < kLines.size(); ++i) {
-        right += MatchingWords(Words(kLines[i]), page.lines[i].words);
-        total += Words(kLines[i]).size();
-    }
-    EXPECT_GE(right * 5, total * 4);
+    EXPECT_GE(LinesWordsRead(page) * 5, LinesWords() * 4);
 
     ocroscript::Reading once = ocroscript::DefaultReading();
     once.read_again_below_contrast = 0;
