@@ -6,6 +6,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -233,12 +234,13 @@ bool PreparePage(tesseract::TessBaseAPI& api, const Reading& reading, Pix* pix, 
     return true;
 }
 
-// Only rows `top` to `bottom` of the api's image are laid out: its other rows, a band's
-// neighbours, are left out of its thresholded image and only read where its lines reach
-// into them, as they are read on the page whole. False without memory for it.
-bool LayOutRows(tesseract::TessBaseAPI& api, int top, int bottom) {
+// Only rows `top` to `bottom` of the api's image are laid out, thresholded by the api or as
+// `thresholded` (if given) says: its other rows, a band's neighbours, are left out of it and only
+// read where its lines reach into them, as they are read on the page whole. False without memory
+// for it.
+bool LayOutRows(tesseract::TessBaseAPI& api, int top, int bottom, Pix* thresholded) {
     PixPtr input(pixClone(api.GetInputImage()));
-    PixPtr binary(api.GetThresholdedImage());
+    PixPtr binary(thresholded ? pixClone(thresholded) : api.GetThresholdedImage());
     if (!input || !binary) return false;
     PixPtr band(pixCopy(nullptr, binary.get()));
     if (!band) return false;
@@ -272,18 +274,18 @@ struct BandRows {
 BandRows WholeImage(int height) { return {0, height, 0, height}; }
 
 // Reads the image on `api` into `read` (its size set): its lines, in the image's pixels, its
-// x-height and scale, and what the word list accepts of it; of a band, only its own lines.
-// `thresholding` is the model's.
+// x-height and scale, and what the word list accepts of it; of a band, only its own lines,
+// thresholded as `thresholded` says if given. `thresholding` is the model's.
 PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholding, Pix* pix,
                       int quality, const Reading& reading, int deadline_ms, const BandRows& rows,
-                      Page* read) {
+                      Pix* thresholded, Page* read) {
     // OpenMP's settings are a thread's own.
     SerialiseOpenMp();
     api.SetVariable("thresholding_method", thresholding.c_str());
     PixPtr large;
     if (!PreparePage(api, reading, pix, quality, read, &large)) return PageOutcome::kNotEnlarged;
-    if ((rows.layout_top > 0 || rows.layout_bottom < read->height) &&
-        !LayOutRows(api, rows.layout_top, rows.layout_bottom)) {
+    if ((thresholded || rows.layout_top > 0 || rows.layout_bottom < read->height) &&
+        !LayOutRows(api, rows.layout_top, rows.layout_bottom, thresholded)) {
         api.Clear();
         return PageOutcome::kNotRecognised;
     }
@@ -333,10 +335,7 @@ Recognizer::~Recognizer() {
 
 bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, int threads,
                       std::string* error) {
-    if (!Start(tesslanguage, reading, threads, error)) return false;
-    if (Models(threads_)) return true;
-    *error = ModelNotLoaded(language_);
-    return false;
+    return Start(tesslanguage, reading, threads, error) && Loaded(error);
 }
 
 bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, int threads,
@@ -354,81 +353,93 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
     apis_.clear();
     reading_ = reading;
     language_ = tesslanguage;
-    folder_ = folder;
-    model_ = model;
     threads_ = std::max(1, threads);
-    wanted_ = 0;
-    failed_ = false;
-    loader_ = std::thread([this] {
-        SerialiseOpenMp();
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(wanted_mutex_);
-                const int wanted = wanted_ > 0 ? wanted_ : threads_;
-                if (static_cast<int>(apis_.size()) >= wanted) return;
-            }
-            if (!LoadOne()) return;
+    loader_ = std::thread([this, folder, model] {
+        // The models load at once, each on a thread: in little more than the time of one.
+        std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis(static_cast<size_t>(threads_));
+        for (auto& api : apis) {
+            api = std::make_unique<tesseract::TessBaseAPI>();
+            // One of the process's variables: set here, before any model loads.
+            api->SetVariable("debug_file", "/dev/null");
         }
+        const auto load = [&](size_t i) {
+            SerialiseOpenMp();
+            if (apis[i]->Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+                apis[i].reset();
+        };
+        std::vector<std::thread> others;
+        for (size_t i = 1; i < apis.size(); ++i) others.emplace_back(load, i);
+        load(0);
+        for (std::thread& thread : others) thread.join();
+        for (auto& api : apis)
+            if (api) apis_.push_back(std::move(api));
+        // A page may change it (PreparePage); the next one starts from the model's.
+        if (!apis_.empty())
+            apis_.front()->GetVariableAsString("thresholding_method", &thresholding_);
     });
     return true;
 }
 
 bool Recognizer::Loaded(std::string* error) {
-    if (Models(1)) return true;
+    if (Models()) return true;
     *error = ModelNotLoaded(language_);
     return false;
 }
 
-bool Recognizer::LoadOne() {
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
-    api->SetVariable("debug_file", "/dev/null");
-    if (api->Init(folder_.c_str(), model_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-        failed_ = apis_.empty();
-        return false;
-    }
-    // A page may change it (PreparePage); the next one starts from the model's.
-    if (apis_.empty()) api->GetVariableAsString("thresholding_method", &thresholding_);
-    apis_.push_back(std::move(api));
-    return true;
-}
-
-bool Recognizer::Models(int wanted) {
-    wanted = std::clamp(wanted, 1, threads_);
-    {
-        std::lock_guard<std::mutex> lock(wanted_mutex_);
-        // The loader stops after the model it is loading if that is enough.
-        if (wanted_ == 0 || wanted_ < wanted) wanted_ = wanted;
-    }
+bool Recognizer::Models() {
     if (loader_.joinable()) loader_.join();
-    if (failed_) return false;
-    // A later page may want more than the loader was left to load.
-    while (static_cast<int>(apis_.size()) < wanted && LoadOne()) {
-    }
     return !apis_.empty();
 }
+
+// The reading's image, its bands and what they read.
+struct Recognizer::Prepared {
+    const Reading* reading = nullptr;
+    Page* page = nullptr;
+    // What is read: the scan, or the image the reading's steps made of it.
+    Pix* pix = nullptr;
+    PixPtr even;
+    PixPtr turned;
+    std::string thresholding;
+    // One band per part of the image, top to bottom; a page read whole is one.
+    std::vector<BandRows> rows;
+    // Once the models are there: each band's image (none for a page read whole), its first
+    // row on the page, and for one thresholding of the whole page, its thresholded rows.
+    std::vector<PixPtr> images;
+    std::vector<PixPtr> binaries;
+    std::vector<int> starts;
+    std::vector<Page> parts;
+    std::vector<PageOutcome> outcomes;
+};
 
 PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* page) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     page->read_again = page->plain_kept = false;
     // Tesseract's own reading is what a user would otherwise have got: a coarse page is merged
-    // with it line by line, read beside the first on a model of its own where there is one,
-    // and a page the first reading is unsure of takes it if it is better.
+    // with it line by line, read at once with the first where there is more than one model,
+    // and a page the first reading is unsure of takes it if it is better. It is cut into the
+    // first reading's bands, which read as the page does whole.
     const bool merges = MergesPlain(reading_, static_cast<int>(pixGetYRes(pix)));
+    Reading plain_reading = PlainReading();
+    plain_reading.parts = reading_.parts;
+    plain_reading.parts_min_dpi = reading_.parts_min_dpi;
     Page plain;
-    PageOutcome plain_outcome = PageOutcome::kNotRecognised;
-    std::thread beside;
-    if (merges && Models(2) && apis_.size() > 1)
-        beside = std::thread([&] {
-            plain_outcome = ReadOnce(pix, quality, PlainReading(), deadline_ms, 1, &plain);
-        });
-    const bool alone = !beside.joinable();
-    const PageOutcome first = ReadOnce(pix, quality, reading_, deadline_ms, alone ? 0 : -1, page);
-    if (beside.joinable()) beside.join();
+    Prepared first_read, plain_read;
+    Prepare(pix, reading_, page, &first_read);
+    const bool beside = merges && threads_ > 1;
+    if (beside) Prepare(pix, plain_reading, &plain, &plain_read);
+    ReadPrepared(beside ? std::vector<Prepared*>{&first_read, &plain_read}
+                        : std::vector<Prepared*>{&first_read},
+                 quality, deadline_ms);
+    const PageOutcome first = Finish(&first_read);
+    PageOutcome plain_outcome = beside ? Finish(&plain_read) : PageOutcome::kNotRecognised;
     if (first != PageOutcome::kRead) return first;
     const int left_ms = MillisecondsLeft(start, deadline_ms);
-    if (alone && (merges || ReadsAgain(reading_, page->score, page->levels)) && left_ms >= 0)
-        plain_outcome = ReadOnce(pix, quality, PlainReading(), left_ms, 0, &plain);
+    if (!beside && (merges || ReadsAgain(reading_, page->score, page->levels)) && left_ms >= 0) {
+        Prepare(pix, plain_reading, &plain, &plain_read);
+        ReadPrepared({&plain_read}, quality, left_ms);
+        plain_outcome = Finish(&plain_read);
+    }
     if (plain_outcome == PageOutcome::kRead) {
         page->read_again = true;
         if (merges) {
@@ -444,15 +455,15 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     return first;
 }
 
-PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, int deadline_ms,
-                                 int model, Page* page) {
+void Recognizer::Prepare(Pix* pix, const Reading& reading, Page* page, Prepared* prepared) {
+    prepared->reading = &reading;
+    prepared->page = page;
     page->width = static_cast<int>(pixGetWidth(pix));
     page->height = static_cast<int>(pixGetHeight(pix));
     page->lines.clear();
     page->score = ReadingScore();
     // Pale ink, grey paper and uneven light are evened out first; without memory for it the
     // page is read as it is.
-    PixPtr even;
     page->levels = PageLevels();
     page->flattened = page->stretched = false;
     const bool may_even = reading.flatten_above_spread < 256 || reading.stretch_even_paper;
@@ -461,142 +472,199 @@ PageOutcome Recognizer::ReadOnce(Pix* pix, int quality, const Reading& reading, 
         // mostly small print blurred, whose noise a stretch raises into ink.
         const bool flatten = Flattens(reading, page->levels);
         bool stretched = false;
+        PixPtr even;
         if (flatten || reading.stretch_even_paper)
             even =
                 EvenedGray(pix, page->levels, flatten, reading.stretch_below_contrast, &stretched);
         if (even && (flatten || stretched)) {
-            pix = even.get();
+            prepared->even = std::move(even);
+            pix = prepared->even.get();
             page->flattened = flatten;
             page->stretched = stretched;
         }
     }
     // Lines turned on the page run into each other where they are set close; straightened,
     // the recognizer finds every one. Without memory for it, the page is read as it is.
-    PixPtr turned;
     page->deskewed = 0;
     double skew = 0;
     const int dpi = pixGetXRes(pix);
     PixPtr converted;
     Pix* gray = MayDeskew(reading, dpi) ? ReadOnlyGray(pix, &converted) : nullptr;
     if (gray && FindSkew(gray, &skew) && Deskews(reading, dpi, skew)) {
-        turned = TurnedGray(gray, skew);
-        if (turned) {
-            pix = turned.get();
+        prepared->turned = TurnedGray(gray, skew);
+        if (prepared->turned) {
+            pix = prepared->turned.get();
             page->deskewed = skew;
         }
     }
-    // What is read: the page as the steps above left it, in its own size.
-    Page read;
-    read.width = static_cast<int>(pixGetWidth(pix));
-    read.height = static_cast<int>(pixGetHeight(pix));
-    const PageOutcome outcome = ReadBands(pix, quality, reading, deadline_ms, model, &read);
-    page->x_height = read.x_height;
-    page->scale = read.scale;
-    page->bands = read.bands;
-    if (outcome != PageOutcome::kRead) return outcome;
-    if (turned)
-        RotateLinesBack(page->deskewed, read.width, read.height, page->width, page->height,
-                        &read.lines);
-    page->lines = std::move(read.lines);
-    page->score = read.score;
-    return PageOutcome::kRead;
-}
-
-PageOutcome Recognizer::ReadBands(Pix* pix, int quality, const Reading& reading, int deadline_ms,
-                                  int model, Page* read) {
-    // A band's own rows are thresholded as on the page whole only by local thresholds
-    // (Sauvola's); an enlarged page's layout is found on it whole. The page is prepared, and
-    // now the models are needed: the first for the model's thresholds if the reading sets
-    // none, and one for each band.
-    std::string thresholding;
+    prepared->pix = pix;
+    const int height = static_cast<int>(pixGetHeight(pix));
+    // Bands read as the page does whole only where each band's own rows are thresholded as
+    // on the page: by local thresholds (Sauvola's), taken from around them, or by one
+    // threshold of the whole page (Otsu's) cut to them. An enlarged page's layout is found on
+    // it whole, and a reading that leaves the thresholds to the model reads the page whole.
     for (const auto& [name, value] : reading.variables)
-        if (name == "thresholding_method") thresholding = value;
-    if (thresholding.empty()) {
-        if (!Models(1)) return PageOutcome::kNotRecognised;
-        thresholding = thresholding_;
-    }
-    int ink_top = 0, ink_bottom = read->height;
-    const bool may_cut = model == 0 && thresholding == "2" && !(reading.target_x_height > 0) &&
+        if (name == "thresholding_method") prepared->thresholding = value;
+    const bool may_cut = (prepared->thresholding == "2" || prepared->thresholding == "0") &&
+                         !(reading.target_x_height > 0) &&
                          CutsIntoBands(reading, static_cast<int>(pixGetYRes(pix)));
+    int ink_top = 0, ink_bottom = height;
     const std::vector<Cut> cuts =
         may_cut ? FindCuts(pix, reading.parts, &ink_top, &ink_bottom) : std::vector<Cut>();
-    if (!Models(static_cast<int>(cuts.size()) + 1)) return PageOutcome::kNotRecognised;
-    tesseract::TessBaseAPI& whole = *apis_[model > 0 ? static_cast<size_t>(model) : 0];
-    if (cuts.empty())
-        return ReadImage(whole, thresholding_, pix, quality, reading, deadline_ms,
-                         WholeImage(read->height), read);
+    prepared->rows.clear();
+    if (cuts.empty()) {
+        prepared->rows.push_back(WholeImage(height));
+        return;
+    }
     // A band's own rows, and those it lays out: a line or two beyond each cut. The white
     // above the first line and below the last is left out but for the thresholds' margin.
-    std::vector<BandRows> rows;
     BandRows band{ink_top, 0, 0, 0};
     for (const Cut& cut : cuts) {
         band.layout_bottom = cut.below;
         band.keep_bottom = cut.row;
-        rows.push_back(band);
+        prepared->rows.push_back(band);
         band = {cut.above, 0, cut.row, 0};
     }
     band.layout_bottom = ink_bottom;
-    band.keep_bottom = read->height;
-    rows.push_back(band);
-    const size_t bands = rows.size();
-    // Each band is cut with as many of its neighbours' rows as the thresholds of its own rows
-    // take in, and the recognizer reads around its lines.
-    const int resolution = std::clamp(static_cast<int>(pixGetYRes(pix)), kMinCredibleResolution,
-                                      kMaxCredibleResolution);
-    double window = 0;
-    apis_.front()->GetDoubleVariable("thresholding_window_size", &window);
-    const int margin = static_cast<int>(std::ceil(window * resolution)) + kLineImagePadding;
-    std::vector<PixPtr> images(bands);
-    std::vector<Page> parts(bands);
-    std::vector<int> starts(bands);
-    for (size_t b = 0; b < bands; ++b) {
-        starts[b] = std::max(0, rows[b].layout_top - margin);
-        const int end = std::min(read->height, rows[b].layout_bottom + margin);
-        BOX* box = boxCreate(0, starts[b], read->width, end - starts[b]);
-        if (box) images[b].reset(pixClipRectangle(pix, box, nullptr));
-        boxDestroy(&box);
-        // Without memory for the bands, the page is read whole.
-        if (!images[b])
-            return ReadImage(*apis_.front(), thresholding_, pix, quality, reading, deadline_ms,
-                             WholeImage(read->height), read);
-        parts[b].width = read->width;
-        parts[b].height = end - starts[b];
+    band.keep_bottom = height;
+    prepared->rows.push_back(band);
+}
+
+void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int quality,
+                              int deadline_ms) {
+    for (Prepared* prepared : readings) {
+        const size_t bands = prepared->rows.size();
+        prepared->outcomes.assign(bands, PageOutcome::kNotRecognised);
+        prepared->parts.assign(bands, Page());
+        prepared->starts.assign(bands, 0);
+        prepared->images.clear();
+        prepared->binaries.clear();
     }
-    // Each model reads every so many bands, the first on this thread; the page's time is
-    // theirs together.
+    // Every model is loaded before any of them reads: some of Tesseract's variables are the
+    // process's.
+    if (!Models()) return;
+    for (Prepared* prepared : readings) {
+        const int width = static_cast<int>(pixGetWidth(prepared->pix));
+        const int height = static_cast<int>(pixGetHeight(prepared->pix));
+        const size_t bands = prepared->rows.size();
+        if (bands == 1) {
+            prepared->parts[0].width = width;
+            prepared->parts[0].height = height;
+            continue;
+        }
+        // The one threshold of the whole page, cut to each band.
+        PixPtr binary;
+        if (prepared->thresholding == "0") {
+            SerialiseOpenMp();
+            tesseract::TessBaseAPI& api = *apis_.front();
+            api.SetVariable("thresholding_method", prepared->thresholding.c_str());
+            api.SetImage(prepared->pix);
+            binary.reset(api.GetThresholdedImage());
+            api.Clear();
+        }
+        // Each band is cut with as many of its neighbours' rows as the thresholds of its own
+        // rows take in, and the recognizer reads around its lines.
+        const int resolution = std::clamp(static_cast<int>(pixGetYRes(prepared->pix)),
+                                          kMinCredibleResolution, kMaxCredibleResolution);
+        double window = 0;
+        apis_.front()->GetDoubleVariable("thresholding_window_size", &window);
+        const int margin = static_cast<int>(std::ceil(window * resolution)) + kLineImagePadding;
+        prepared->images.resize(bands);
+        prepared->binaries.resize(bands);
+        bool cut = prepared->thresholding != "0" || binary;
+        for (size_t b = 0; b < bands && cut; ++b) {
+            const BandRows& rows = prepared->rows[b];
+            prepared->starts[b] = std::max(0, rows.layout_top - margin);
+            const int end = std::min(height, rows.layout_bottom + margin);
+            BOX* box = boxCreate(0, prepared->starts[b], width, end - prepared->starts[b]);
+            if (box) {
+                prepared->images[b].reset(pixClipRectangle(prepared->pix, box, nullptr));
+                if (binary)
+                    prepared->binaries[b].reset(pixClipRectangle(binary.get(), box, nullptr));
+            }
+            boxDestroy(&box);
+            cut = prepared->images[b] && (!binary || prepared->binaries[b]);
+            prepared->parts[b].width = width;
+            prepared->parts[b].height = end - prepared->starts[b];
+        }
+        // Without memory for the bands, the page is read whole.
+        if (!cut) {
+            prepared->rows = {WholeImage(height)};
+            prepared->images.clear();
+            prepared->binaries.clear();
+            prepared->starts.assign(1, 0);
+            prepared->parts.assign(1, Page());
+            prepared->parts[0].width = width;
+            prepared->parts[0].height = height;
+            prepared->outcomes.assign(1, PageOutcome::kNotRecognised);
+        }
+    }
+    struct Task {
+        Prepared* reading;
+        size_t band;
+    };
+    std::vector<Task> tasks;
+    for (Prepared* prepared : readings)
+        for (size_t b = 0; b < prepared->rows.size(); ++b) tasks.push_back({prepared, b});
+    // Each model takes the next band of any reading until none is left, the first on this
+    // thread; the page's time is theirs together.
     const auto start = std::chrono::steady_clock::now();
-    std::vector<PageOutcome> outcomes(bands, PageOutcome::kNotRecognised);
-    const auto work = [&](size_t first) {
-        for (size_t b = first; b < bands; b += apis_.size()) {
+    std::atomic<size_t> next{0};
+    const auto work = [&](size_t model) {
+        for (size_t t = next++; t < tasks.size(); t = next++) {
+            Prepared& prepared = *tasks[t].reading;
+            const size_t b = tasks[t].band;
             const int left_ms = MillisecondsLeft(start, deadline_ms);
-            const BandRows& own = rows[b];
-            const int top = starts[b];
-            outcomes[b] = left_ms < 0 ? PageOutcome::kTimedOut
-                                      : ReadImage(*apis_[first], thresholding_, images[b].get(),
-                                                  quality, reading, left_ms,
-                                                  {own.layout_top - top, own.layout_bottom - top,
-                                                   own.keep_top - top, own.keep_bottom - top},
-                                                  &parts[b]);
-            images[b].reset();
+            if (left_ms < 0) {
+                prepared.outcomes[b] = PageOutcome::kTimedOut;
+                continue;
+            }
+            const bool whole = prepared.images.empty();
+            const BandRows& own = prepared.rows[b];
+            const int top = prepared.starts[b];
+            prepared.outcomes[b] = ReadImage(
+                *apis_[model], thresholding_, whole ? prepared.pix : prepared.images[b].get(),
+                quality, *prepared.reading, left_ms,
+                whole ? own
+                      : BandRows{own.layout_top - top, own.layout_bottom - top, own.keep_top - top,
+                                 own.keep_bottom - top},
+                whole || prepared.binaries.empty() ? nullptr : prepared.binaries[b].get(),
+                &prepared.parts[b]);
+            if (!whole) prepared.images[b].reset();
         }
     };
     std::vector<std::thread> others;
-    for (size_t i = 1; i < std::min(apis_.size(), bands); ++i) others.emplace_back(work, i);
+    for (size_t i = 1; i < std::min(apis_.size(), tasks.size()); ++i) others.emplace_back(work, i);
     work(0);
     for (std::thread& thread : others) thread.join();
-    for (const PageOutcome outcome : outcomes)
+}
+
+PageOutcome Recognizer::Finish(Prepared* prepared) {
+    Page* page = prepared->page;
+    if (prepared->parts.empty()) return PageOutcome::kNotRecognised;
+    page->x_height = prepared->parts[0].x_height;
+    page->scale = prepared->parts[0].scale;
+    page->bands = static_cast<int>(prepared->parts.size());
+    for (const PageOutcome outcome : prepared->outcomes)
         if (outcome != PageOutcome::kRead) return outcome;
-    // The bands' lines in the page's pixels, top to bottom.
-    for (size_t b = 0; b < bands; ++b) {
-        for (Line& line : parts[b].lines) {
-            line.top += starts[b];
-            line.bottom += starts[b];
-            line.baseline_left += starts[b];
-            read->lines.push_back(std::move(line));
+    // The bands' lines in the pixels of the image read, top to bottom.
+    std::vector<Line> lines;
+    ReadingScore score;
+    for (size_t b = 0; b < prepared->parts.size(); ++b) {
+        for (Line& line : prepared->parts[b].lines) {
+            line.top += prepared->starts[b];
+            line.bottom += prepared->starts[b];
+            line.baseline_left += prepared->starts[b];
+            lines.push_back(std::move(line));
         }
-        read->score += parts[b].score;
+        score += prepared->parts[b].score;
     }
-    read->bands = static_cast<int>(bands);
+    if (prepared->turned)
+        RotateLinesBack(page->deskewed, static_cast<int>(pixGetWidth(prepared->pix)),
+                        static_cast<int>(pixGetHeight(prepared->pix)), page->width, page->height,
+                        &lines);
+    page->lines = std::move(lines);
+    page->score = score;
     return PageOutcome::kRead;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,21 +28,19 @@ class Recognizer {
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    // Loads the model that reads `tesslanguage`, once for each of `threads`; `error` gets one
-    // line when it returns false.
+    // Loads the model that reads `tesslanguage`, once for each of `threads`, all at once;
+    // `error` gets one line when it returns false.
     bool Init(const std::string& tesslanguage, const Reading& reading, int threads,
               std::string* error);
 
-    // As Init, but only the model's file is looked for here: the models load on a thread of
+    // As Init, but only the model's file is looked for here: the models load on threads of
     // their own while the caller goes on (decoding the page, say), and a page's reading waits
-    // for as many as it needs once it is prepared; a page read whole needs one, and the
-    // loading stops there if it can. No other recognizer may load or read meanwhile: some of
+    // for them once it is prepared. No other recognizer may load or read meanwhile: some of
     // Tesseract's variables are the process's.
     bool Start(const std::string& tesslanguage, const Reading& reading, int threads,
                std::string* error);
 
-    // Waits for the first of Start's models; false, with the line that says so, when it did
-    // not load.
+    // Waits for Start's models; false, with the line that says so, when none loaded.
     bool Loaded(std::string* error);
 
     // Reads the scan (`quality`: its JpegQuality) into `page`: its size and its lines, fitted
@@ -53,29 +50,26 @@ class Recognizer {
     PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
 
   private:
-    // Loads the next model; false when it does not load (`failed_` if it was the first).
-    bool LoadOne();
-    // The first `wanted` models (at most Start's `threads`), once the loader has stopped;
-    // false when the first did not load.
-    bool Models(int wanted);
-    // One reading of the scan, its lines not yet fitted: in bands on every model if it may be
-    // cut (`model` 0), else whole on that model (-1: the first, while another reads beside).
-    PageOutcome ReadOnce(Pix* pix, int quality, const Reading& reading, int deadline_ms, int model,
-                         Page* page);
-    PageOutcome ReadBands(Pix* pix, int quality, const Reading& reading, int deadline_ms, int model,
-                          Page* read);
+    // A reading of the scan made ready for recognition: the image its steps leave and the
+    // bands it is read in.
+    struct Prepared;
+
+    // Waits for Start's models; false when none loaded.
+    bool Models();
+    // Evens and turns the scan as the reading says, and finds the bands it is read in.
+    static void Prepare(Pix* pix, const Reading& reading, Page* page, Prepared* prepared);
+    // Reads the bands of every reading at once, as many at a time as there are models (no
+    // model loads meanwhile), within `deadline_ms`; then the readings' pages get their lines.
+    void ReadPrepared(const std::vector<Prepared*>& readings, int quality, int deadline_ms);
+    // The reading's page from its bands, in the scan's pixels, or why it was not read.
+    static PageOutcome Finish(Prepared* prepared);
 
     std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis_;
     Reading reading_;
     std::string thresholding_;
     std::string language_;
-    std::string folder_;
-    std::string model_;
     int threads_ = 1;
     std::thread loader_;
-    std::mutex wanted_mutex_;
-    int wanted_ = 0;       // 0: as many as `threads_`
-    bool failed_ = false;  // the first model did not load
 };
 
 // Recognises the image: the page's size and its lines, fitted (FitLines), in the scan's

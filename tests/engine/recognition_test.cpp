@@ -331,73 +331,79 @@ TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
     EXPECT_GT(first.lines.size(), kLines.size()) << "the page no longer shows the fault";
 }
 
-// A page of many lines is read in two bands, cut between its lines: it reads as it does whole,
-// the same lines in the same order with the same words, each box where it stood; and the
-// bands read at once on two threads give what they give one after the other.
-TEST(BandsTest, ReadsAPageInBandsAsItReadsWhole) {
-    const std::string dir = zaldorin_test::MakeTempDir("bands");
-    ASSERT_FALSE(dir.empty());
-    const std::string image = dir + "/zerrendak.png";
-    TextPage text = LinesPage(150, {"-bordercolor", "white", "-border", "40", "-alpha", "off",
+// The lines of two readings of one page, the same: their words, and each box where it stood
+// within `slack` pixels.
+void ExpectSameLines(const ocroscript::Page& a, const ocroscript::Page& b, int slack) {
+    ASSERT_EQ(b.lines.size(), a.lines.size());
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ocroscript::Line& x = a.lines[i];
+        const ocroscript::Line& y = b.lines[i];
+        EXPECT_EQ(y.words, x.words);
+        EXPECT_NEAR(y.left, x.left, slack);
+        EXPECT_NEAR(y.top, x.top, slack);
+        EXPECT_NEAR(y.right, x.right, slack);
+        EXPECT_NEAR(y.bottom, x.bottom, slack);
+        EXPECT_NEAR(y.baseline_left, x.baseline_left, slack);
+    }
+}
+
+// A page of the sample lines four times over, enough to be cut between its lines.
+std::string RenderLongPage(const std::string& name, int dpi) {
+    const std::string dir = zaldorin_test::MakeTempDir(name);
+    if (dir.empty()) return "";
+    const std::string image = dir + "/" + name + ".png";
+    TextPage text = LinesPage(dpi, {"-bordercolor", "white", "-border", "40", "-alpha", "off",
                                     "-colorspace", "Gray", "-depth", "8"});
     text.lines.clear();
     for (int i = 0; i < 4; ++i) text.lines.insert(text.lines.end(), kLines.begin(), kLines.end());
     const Outcome render = Render(text, image);
-    ASSERT_TRUE(render.Succeeded()) << render.err;
+    EXPECT_TRUE(render.Succeeded()) << render.err;
+    return render.Succeeded() ? image : "";
+}
 
-    ocroscript::Reading whole_reading = ocroscript::DefaultReading();
-    whole_reading.parts = 1;
-    ocroscript::Reading band_reading = ocroscript::DefaultReading();
-    band_reading.parts = 2;
-    ocroscript::Page whole, bands;
-    std::string error;
-    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", whole_reading, &whole, &error)) << error;
-    ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", band_reading, &bands, &error)) << error;
-    EXPECT_EQ(whole.bands, 1);
-    EXPECT_EQ(bands.bands, 2);
-    ASSERT_EQ(whole.lines.size(), text.lines.size());
-    ASSERT_EQ(bands.lines.size(), whole.lines.size());
-    for (size_t i = 0; i < whole.lines.size(); ++i) {
-        SCOPED_TRACE(text.lines[i]);
-        const ocroscript::Line& a = whole.lines[i];
-        const ocroscript::Line& b = bands.lines[i];
-        EXPECT_EQ(b.words, a.words);
-        EXPECT_NEAR(b.left, a.left, 2);
-        EXPECT_NEAR(b.top, a.top, 2);
-        EXPECT_NEAR(b.right, a.right, 2);
-        EXPECT_NEAR(b.bottom, a.bottom, 2);
-        EXPECT_NEAR(b.baseline_left, a.baseline_left, 2);
-    }
+// A page of many lines is read in two bands, cut between its lines, by local thresholds and
+// by one threshold of the whole page alike: it reads as it does whole, the same lines in the
+// same order with the same words, each box where it stood; and the bands read at once on two
+// threads give what they give one after the other.
+TEST(BandsTest, ReadsAPageInBandsAsItReadsWhole) {
+    const std::string image = RenderLongPage("bands", 150);
+    ASSERT_FALSE(image.empty());
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local thresholds" : "one threshold");
+        ocroscript::Reading band_reading =
+            local ? ocroscript::DefaultReading() : ocroscript::PlainReading();
+        band_reading.parts = 2;
+        band_reading.parts_min_dpi = 0;
+        ocroscript::Reading whole_reading = band_reading;
+        whole_reading.parts = 1;
+        ocroscript::Page whole, bands;
+        std::string error;
+        ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", whole_reading, &whole, &error))
+            << error;
+        ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", band_reading, &bands, &error)) << error;
+        EXPECT_EQ(whole.bands, 1);
+        EXPECT_EQ(bands.bands, 2);
+        EXPECT_EQ(whole.lines.size(), 4 * kLines.size());
+        ExpectSameLines(whole, bands, 2);
 
-    ocroscript::Document document;
-    ASSERT_TRUE(document.Open(image, &error)) << error;
-    std::vector<ocroscript::Page> pages;
-    ASSERT_TRUE(
-        ocroscript::ReadDocument(document, image, "eus", band_reading, 2, 0, &pages, &error))
-        << error;
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].bands, 2);
-    ASSERT_EQ(pages[0].lines.size(), bands.lines.size());
-    for (size_t i = 0; i < bands.lines.size(); ++i) {
-        const ocroscript::Line& a = bands.lines[i];
-        const ocroscript::Line& b = pages[0].lines[i];
-        EXPECT_EQ(b.words, a.words);
-        EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
-                  std::vector<int>({a.left, a.top, a.right, a.bottom}));
+        ocroscript::Document document;
+        ASSERT_TRUE(document.Open(image, &error)) << error;
+        std::vector<ocroscript::Page> pages;
+        ASSERT_TRUE(
+            ocroscript::ReadDocument(document, image, "eus", band_reading, 2, 0, &pages, &error))
+            << error;
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].bands, 2);
+        ExpectSameLines(bands, pages[0], 0);
     }
 }
 
-// A page too coarse to be cut into bands is read plainly beside its first reading, on a model
-// of its own, and the two are merged: it reads as they do one after the other.
-TEST(PlainBesideTest, ReadsAPageWithItsPlainReadingAtOnceAsOneAfterTheOther) {
-    const std::string dir = zaldorin_test::MakeTempDir("beside");
-    ASSERT_FALSE(dir.empty());
-    const std::string image = dir + "/lodia.png";
-    const Outcome render =
-        Render(LinesPage(100, {"-bordercolor", "white", "-border", "20", "-alpha", "off",
-                               "-colorspace", "Gray", "-depth", "8"}),
-               image);
-    ASSERT_TRUE(render.Succeeded()) << render.err;
+// A coarse page is read plainly beside its first reading and the two are merged: on one
+// thread, on two (a reading each) and on four, it reads the same.
+TEST(PlainBesideTest, ReadsACoarsePageTheSameOnAnyNumberOfThreads) {
+    const std::string image = RenderLongPage("beside", 100);
+    ASSERT_FALSE(image.empty());
     const ocroscript::Reading reading = ocroscript::DefaultReading();
     ASSERT_TRUE(ocroscript::MergesPlain(reading, 100));
 
@@ -406,23 +412,20 @@ TEST(PlainBesideTest, ReadsAPageWithItsPlainReadingAtOnceAsOneAfterTheOther) {
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &one_after_other, &error))
         << error;
     EXPECT_TRUE(one_after_other.read_again);
-    ASSERT_EQ(one_after_other.lines.size(), kLines.size());
-    ocroscript::Document document;
-    ASSERT_TRUE(document.Open(image, &error)) << error;
-    std::vector<ocroscript::Page> pages;
-    ASSERT_TRUE(ocroscript::ReadDocument(document, image, "eus", reading, 2, 0, &pages, &error))
-        << error;
-    ASSERT_EQ(pages.size(), 1u);
-    const ocroscript::Page& at_once = pages[0];
-    EXPECT_TRUE(at_once.read_again);
-    EXPECT_EQ(at_once.plain_kept, one_after_other.plain_kept);
-    ASSERT_EQ(at_once.lines.size(), one_after_other.lines.size());
-    for (size_t i = 0; i < at_once.lines.size(); ++i) {
-        const ocroscript::Line& a = one_after_other.lines[i];
-        const ocroscript::Line& b = at_once.lines[i];
-        EXPECT_EQ(b.words, a.words);
-        EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
-                  std::vector<int>({a.left, a.top, a.right, a.bottom}));
+    EXPECT_EQ(one_after_other.lines.size(), 4 * kLines.size());
+    for (const int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        ocroscript::Document document;
+        ASSERT_TRUE(document.Open(image, &error)) << error;
+        std::vector<ocroscript::Page> pages;
+        ASSERT_TRUE(
+            ocroscript::ReadDocument(document, image, "eus", reading, threads, 0, &pages, &error))
+            << error;
+        ASSERT_EQ(pages.size(), 1u);
+        const ocroscript::Page& at_once = pages[0];
+        EXPECT_TRUE(at_once.read_again);
+        EXPECT_EQ(at_once.plain_kept, one_after_other.plain_kept);
+        ExpectSameLines(one_after_other, at_once, 0);
     }
 }
 
