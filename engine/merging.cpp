@@ -16,6 +16,10 @@ namespace {
 
 // How much of the lower of two lines' text bands the other must cover to read the same text.
 constexpr double kSameTextOverlap = 0.5;
+// A line only the other reading read is taken if the word list knows this share of its
+// letters: specks read as a line hold none, and a line the first reading missed on a coarse
+// page holds its known words among misread ones.
+constexpr double kAddedLineKnownShare = 0.2;
 
 // Whether the text bands of two lines, their baselines drawn on to `x`, mostly overlap there.
 bool OneRowAt(const Line& a, const Line& b, double x) {
@@ -244,7 +248,8 @@ int MergeReadings(const Page& other, Page* page) {
         takes[g] = has_ours[g]
                        ? theirs[g].known_words > ours[g].known_words &&
                              theirs[g].known_letters > ours[g].known_letters
-                       : theirs[g].letters > 0 && 2 * theirs[g].known_letters >= theirs[g].letters;
+                       : theirs[g].letters > 0 &&
+                             theirs[g].known_letters >= kAddedLineKnownShare * theirs[g].letters;
     }
     // A line only `other` read follows the group of both readings that the line of `other`
     // before it lies in, or else comes before the group of the one after it, or else at the
