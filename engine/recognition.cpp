@@ -532,14 +532,18 @@ void Recognizer::Prepare(Pix* pix, const Reading& reading, Page* page, Prepared*
 
 void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int quality,
                               int deadline_ms) {
-    for (Prepared* prepared : readings) {
+    // Each band's page, outcome and first row; the image read whole is one band.
+    const auto sized = [](Prepared* prepared) {
         const size_t bands = prepared->rows.size();
         prepared->outcomes.assign(bands, PageOutcome::kNotRecognised);
         prepared->parts.assign(bands, Page());
         prepared->starts.assign(bands, 0);
         prepared->images.clear();
         prepared->binaries.clear();
-    }
+        prepared->parts[0].width = static_cast<int>(pixGetWidth(prepared->pix));
+        prepared->parts[0].height = static_cast<int>(pixGetHeight(prepared->pix));
+    };
+    for (Prepared* prepared : readings) sized(prepared);
     // Every model is loaded before any of them reads: some of Tesseract's variables are the
     // process's.
     if (!Models()) return;
@@ -547,11 +551,7 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
         const int width = static_cast<int>(pixGetWidth(prepared->pix));
         const int height = static_cast<int>(pixGetHeight(prepared->pix));
         const size_t bands = prepared->rows.size();
-        if (bands == 1) {
-            prepared->parts[0].width = width;
-            prepared->parts[0].height = height;
-            continue;
-        }
+        if (bands == 1) continue;
         // The one threshold of the whole page, cut to each band.
         PixPtr binary;
         if (prepared->thresholding == "0") {
@@ -590,13 +590,7 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
         // Without memory for the bands, the page is read whole.
         if (!cut) {
             prepared->rows = {WholeImage(height)};
-            prepared->images.clear();
-            prepared->binaries.clear();
-            prepared->starts.assign(1, 0);
-            prepared->parts.assign(1, Page());
-            prepared->parts[0].width = width;
-            prepared->parts[0].height = height;
-            prepared->outcomes.assign(1, PageOutcome::kNotRecognised);
+            sized(prepared);
         }
     }
     struct Task {
@@ -641,7 +635,6 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
 
 PageOutcome Recognizer::Finish(Prepared* prepared) {
     Page* page = prepared->page;
-    if (prepared->parts.empty()) return PageOutcome::kNotRecognised;
     page->x_height = prepared->parts[0].x_height;
     page->scale = prepared->parts[0].scale;
     page->bands = static_cast<int>(prepared->parts.size());
