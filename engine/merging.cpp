@@ -9,6 +9,7 @@
 
 #include "geometry.h"
 #include "letters.h"
+#include "word_counts.h"
 
 namespace ocroscript {
 
@@ -20,6 +21,10 @@ constexpr double kSameTextOverlap = 0.5;
 // letters: specks read as a line hold none, and a line the first reading missed on a coarse
 // page holds its known words among misread ones.
 constexpr double kAddedLineKnownShare = 0.2;
+// A known word takes the other reading's known word in its place only where that one is this
+// many times as common in the language's text: the word list holds misreads among its forms
+// ("izn", "esten"), and the recognizer reads into them.
+constexpr int kCommonerFactor = 10;
 
 // Whether the text bands of two lines, their baselines drawn on to `x`, mostly overlap there.
 bool OneRowAt(const Line& a, const Line& b, double x) {
@@ -104,18 +109,21 @@ bool Meet(const WordPlace& a, const WordPlace& b) {
 // (the other reading) on its text, `across`: a word the word list does not know takes the known
 // word that lies in its place alone, over at least half of it, in neither reading split or
 // joined with a neighbour, and that differs from it in at most a third of its letters (one of
-// a short word) or holds it whole; and where the other reading read on past the line's end, or
+// a short word) or holds it whole; a known word takes such a word only where `counts` has it
+// kCommonerFactor times as common and it differs in at most two letters (one of a word under
+// five) or holds it whole; and where the other reading read on past the line's end, or
 // began before it, onto no line of `lines` (`page`'s), its known words there are added, if the
 // word list knows at least half the letters it read there. A word of the other reading is
 // given once (`given`, by line and word). Returns the words mended and added.
 int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others,
-              const std::vector<Line>& lines, std::vector<std::vector<bool>>* given, Line* line) {
+              const std::vector<Line>& lines, const WordCounts& counts,
+              std::vector<std::vector<bool>>* given, Line* line) {
     if (line->places.size() != line->words.size()) return 0;
     const auto placed = [&](size_t j) { return others[j].places.size() == others[j].words.size(); };
     int mended = 0;
     for (size_t k = 0; k < line->words.size(); ++k) {
         WordPlace& ours = line->places[k];
-        if (ours.known) continue;
+        if (ours.known && counts.Empty()) continue;
         size_t found_line = 0, found = 0;
         int meeting = 0;
         for (size_t j : across) {
@@ -141,15 +149,23 @@ int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others
         const bool holds = !from.empty() && from.size() < to.size() &&
                            (to.compare(0, from.size(), from) == 0 ||
                             to.compare(to.size() - from.size(), from.size(), from) == 0);
-        const int most = std::max(1, static_cast<int>(from.size()) / 3);
+        const int most = ours.known ? (from.size() >= 5 ? 2 : 1)
+                                    : std::max(1, static_cast<int>(from.size()) / 3);
         if (!holds && LetterDistance(from, to) > most) continue;
+        if (ours.known && counts.Count(others[found_line].words[found]) <
+                              kCommonerFactor * (counts.Count(line->words[k]) + 1))
+            continue;
         bool alone = true;
         for (size_t other = 0; other < line->places.size(); ++other)
             if (other != k && Meet(line->places[other], theirs)) alone = false;
         if (!alone) continue;
         (*given)[found_line][found] = true;
         line->score.letters += theirs.letters - ours.letters;
-        ++line->score.known_words;
+        if (ours.known) {
+            line->score.known_letters -= ours.letters;
+        } else {
+            ++line->score.known_words;
+        }
         line->score.known_letters += theirs.letters;
         line->words[k] = others[found_line].words[found];
         ours = theirs;
@@ -226,7 +242,7 @@ class Groups {
 
 }  // namespace
 
-int MergeReadings(const Page& other, Page* page) {
+int MergeReadings(const Page& other, const WordCounts& counts, Page* page) {
     const std::vector<Line>& first = page->lines;
     const size_t n = first.size(), m = other.lines.size();
     Groups groups(n + m);
@@ -317,7 +333,7 @@ int MergeReadings(const Page& other, Page* page) {
             for (size_t j = 0; j < m; ++j)
                 if (groups.Of(n + j) == g && SameText(merged.back(), other.lines[j]))
                     across.push_back(j);
-            taken += MendWords(across, other.lines, first, &given, &merged.back());
+            taken += MendWords(across, other.lines, first, counts, &given, &merged.back());
         } else if (first_of[g] == i) {
             for (size_t j = 0; j < m; ++j) {
                 if (groups.Of(n + j) != g) continue;

@@ -371,6 +371,8 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
         for (size_t i = 1; i < apis.size(); ++i) others.emplace_back(load, i);
         load(0);
         for (std::thread& thread : others) thread.join();
+        // Beside the model, where the build puts them; a model without them merges without.
+        counts_.Load(folder + "/" + model + ".word-counts");
         for (auto& api : apis)
             if (api) apis_.push_back(std::move(api));
         // A page may change it (PreparePage); the next one starts from the model's.
@@ -443,7 +445,7 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     if (plain_outcome == PageOutcome::kRead) {
         page->read_again = true;
         if (merges) {
-            page->plain_kept = MergeReadings(plain, page) > 0;
+            page->plain_kept = MergeReadings(plain, counts_, page) > 0;
         } else if (KeepsPlain(page->score, plain.score)) {
             // The plain reading measures nothing of the page: the levels stay the first's.
             plain.levels = page->levels;

@@ -8,6 +8,7 @@
 
 #include "page.h"
 #include "reading.h"
+#include "word_counts.h"
 
 struct Pix;
 namespace tesseract {
@@ -66,6 +67,8 @@ class Recognizer {
 
     std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis_;
     Reading reading_;
+    // How common the words of the model's language are, for the merge (MergeReadings).
+    WordCounts counts_;
     std::string thresholding_;
     std::string language_;
     int threads_ = 1;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "geometry.h"
 #include "page.h"
+#include "word_counts.h"
 
 namespace engine_test {
 namespace {
@@ -65,6 +67,8 @@ std::vector<std::string> Text(const ocroscript::Page& page) {
     }
     return text;
 }
+
+const ocroscript::WordCounts kNoCounts;
 
 TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
     using ocroscript::Line;
@@ -210,7 +214,7 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
         ocroscript::Page page, other;
         page.lines = c.ours;
         other.lines = c.theirs;
-        EXPECT_EQ(ocroscript::MergeReadings(other, &page), c.taken);
+        EXPECT_EQ(ocroscript::MergeReadings(other, kNoCounts, &page), c.taken);
         EXPECT_EQ(Text(page), c.merged);
         ocroscript::ReadingScore sum;
         for (const Line& line : page.lines) sum += line.score;
@@ -231,10 +235,56 @@ TEST(MergeReadingsTest, KeepsTheBaselineOfALineWidened) {
     ocroscript::Page page, other;
     page.lines = {ours};
     other.lines = {theirs};
-    EXPECT_EQ(ocroscript::MergeReadings(other, &page), 1);
+    EXPECT_EQ(ocroscript::MergeReadings(other, kNoCounts, &page), 1);
     ASSERT_EQ(Text(page), std::vector<std::string>{"Hau bigarren lerroa"});
     EXPECT_EQ(page.lines[0].left, 100);
     EXPECT_DOUBLE_EQ(ocroscript::BaselineAt(page.lines[0], 300), 100);
+}
+
+// The word list holds misreads among its forms; of two known words read over the same ink, the
+// far commoner one is taken, and only where they differ as a misread does.
+TEST(MergeReadingsTest, TakesTheFarCommonerOfTwoKnownWords) {
+    using ocroscript::Line;
+    const std::string path = testing::TempDir() + "merging_test.word-counts";
+    std::ofstream(path) << "izan\t792\negiten\t149\nbada\t375\nIzen\t46\nizen\t260\n"
+                           "da\t4131\nbadia\tx\n\t5\n";
+    ocroscript::WordCounts counts;
+    ASSERT_TRUE(counts.Load(path));
+    EXPECT_EQ(counts.Count("bada,"), 375);
+    EXPECT_EQ(counts.Count("badia"), 0);  // a malformed count is no count
+    struct Case {
+        const char* what;
+        std::vector<std::string> ours, theirs, merged;
+    };
+    const Case cases[] = {
+        {"misreads the list holds",
+         {"Ezin", "izn", "esten", "badia,"},
+         {"Ezin", "izan", "egiten", "bada,"},
+         {"Ezin", "izan", "egiten", "bada,"}},
+        {"two words both common", {"Izen", "hutsa"}, {"izen", "hutsa"}, {"Izen", "hutsa"}},
+        {"a short word two letters apart", {"ezn", "da"}, {"izan", "da"}, {"ezn", "da"}},
+        {"a word three letters apart", {"Ezin", "iragan"}, {"Ezin", "egiten"}, {"Ezin", "iragan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ocroscript::WordPlace> places;
+        for (size_t i = 0; i < c.ours.size(); ++i) {
+            const int left = 100 + 200 * static_cast<int>(i);
+            places.push_back({left, left + 150, 0, true});
+        }
+        ocroscript::Page page, other, unmended;
+        page.lines = {Placed(TextLine(100, 900, 100, c.ours, 0), places)};
+        other.lines = {Placed(TextLine(100, 900, 100, c.theirs, 0), places)};
+        unmended = page;
+        ocroscript::MergeReadings(other, counts, &page);
+        std::vector<std::string> merged = page.lines.at(0).words;
+        EXPECT_EQ(merged, c.merged);
+        EXPECT_EQ(page.score.known_words, static_cast<int>(c.ours.size()));
+        EXPECT_EQ(page.score.known_letters, page.score.letters);
+        // Without counts, a known word is never changed.
+        ocroscript::MergeReadings(other, kNoCounts, &unmended);
+        EXPECT_EQ(unmended.lines.at(0).words, c.ours);
+    }
 }
 
 }  // namespace

@@ -93,10 +93,19 @@ def tesseract_version():
 
 
 def binary_hash(bin_dir, program="ocroscript"):
-    """The hash of the engine's binary (or another program of the build), part of the key of
-    every cached reading."""
+    """The hash of the engine's binary (or another program of the build) and of the model data
+    the build puts beside it, part of the key of every cached reading."""
+    digest = hashlib.sha1()
     with open(os.path.join(bin_dir, program), "rb") as f:
-        return hashlib.sha1(f.read()).hexdigest()
+        digest.update(f.read())
+    tessdata = os.path.join(bin_dir, "tessdata")
+    if os.path.isdir(tessdata):
+        for name in sorted(os.listdir(tessdata)):
+            if name.startswith("Latin_eus."):
+                digest.update(name.encode())
+                with open(os.path.join(tessdata, name), "rb") as f:
+                    digest.update(f.read())
+    return digest.hexdigest()
 
 
 def key(*parts):
