@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace ocroscript {
@@ -44,6 +45,29 @@ int LetterDistance(const std::u32string& a, const std::u32string& b) {
         }
     }
     return row[b.size()];
+}
+
+std::string WithoutFrenchAccents(const std::string& word) {
+    // Each is two bytes in UTF-8.
+    static const std::pair<const char*, char> kPlain[] = {
+        {"à", 'a'}, {"â", 'a'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'}, {"î", 'i'}, {"ï", 'i'},
+        {"ô", 'o'}, {"û", 'u'}, {"ù", 'u'}, {"À", 'A'}, {"Â", 'A'}, {"È", 'E'}, {"Ê", 'E'},
+        {"Ë", 'E'}, {"Î", 'I'}, {"Ï", 'I'}, {"Ô", 'O'}, {"Û", 'U'}, {"Ù", 'U'}};
+    std::string plain;
+    bool changed = false;
+    for (size_t i = 0; i < word.size();) {
+        bool found = false;
+        for (const auto& [accented, vowel] : kPlain) {
+            if (word.compare(i, 2, accented) == 0) {
+                plain += vowel;
+                i += 2;
+                changed = found = true;
+                break;
+            }
+        }
+        if (!found) plain += word[i++];
+    }
+    return changed ? plain : std::string();
 }
 
 }  // namespace ocroscript

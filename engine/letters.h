@@ -16,4 +16,8 @@ int Letters(const char* text);
 // The edit distance (Levenshtein, over code points) of two words' letters.
 int LetterDistance(const std::u32string& a, const std::u32string& b);
 
+// The UTF-8 word with the accents of French vowels that Basque and Spanish never write (à â è
+// ê ë î ï ô û ù, and capitals) taken off, or "" when it has none.
+std::string WithoutFrenchAccents(const std::string& word);
+
 }  // namespace ocroscript

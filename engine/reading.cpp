@@ -29,6 +29,7 @@ Reading DefaultReading() {
     reading.sharpen_half_width = 2;
     reading.sharpen_fraction = 0.4;
     reading.sharpen_min_quality = 25;
+    reading.plain_french_vowels = true;
     // Paper that darkens toward an edge (uneven light, a shadow) is made even, and pale ink
     // on it stretched to a clean page's contrast: Sauvola's thresholds lose whole lines of
     // both. An even page is read as it is.
@@ -66,6 +67,7 @@ Reading PlainReading() {
     Reading reading;
     reading.variables = {{"thresholding_method", "0"},
                          {"tessedit_char_whitelist", kBasqueCharacters}};
+    reading.plain_french_vowels = true;
     return reading;
 }
 

@@ -128,12 +128,29 @@ std::string KnownAlternative(const tesseract::TessBaseAPI& api, const tesseract:
     return "";
 }
 
+// The word without the accents of French vowels, if the word list knows it so; else "".
+std::string PlainFrenchVowels(const tesseract::TessBaseAPI& api, const std::string& read) {
+    const std::string plain = WithoutFrenchAccents(read);
+    if (plain.empty()) return "";
+    // Letters and digits are what the word list knows; punctuation around them stays.
+    const auto edge = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && !std::isalnum(byte);
+    };
+    size_t first = 0, last = plain.size();
+    while (first < last && edge(plain[first])) ++first;
+    while (last > first && edge(plain[last - 1])) --last;
+    if (first == last) return "";
+    return api.IsValidWord(plain.substr(first, last - first).c_str()) != 0 ? plain : "";
+}
+
 // The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
-// how much of it the word list accepts; with `alternatives`, a word the list does not know
-// is replaced by its likeliest known alternative (KnownAlternative). Only lines whose middle
-// lies in rows `keep_top` to `keep_bottom` are kept.
-void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, int keep_top, int keep_bottom,
-                  Page* page) {
+// how much of it the word list accepts; a word the list does not know is replaced, as the
+// reading says, by its likeliest known alternative (KnownAlternative) or by itself without
+// French accents (PlainFrenchVowels). Only lines whose middle lies in rows `keep_top` to
+// `keep_bottom` are kept.
+void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, int keep_top,
+                  int keep_bottom, Page* page) {
     using tesseract::RIL_BLOCK;
     using tesseract::RIL_TEXTLINE;
     using tesseract::RIL_WORD;
@@ -171,7 +188,14 @@ void CollectLines(tesseract::TessBaseAPI& api, bool alternatives, int keep_top, 
         if (word && !IsBlank(word.get())) {
             std::string text = word.get();
             bool known = it->WordIsFromDictionary();
-            if (!known && alternatives) {
+            if (!known && reading.plain_french_vowels) {
+                std::string plain = PlainFrenchVowels(api, text);
+                if (!plain.empty()) {
+                    text = std::move(plain);
+                    known = true;
+                }
+            }
+            if (!known && reading.alternatives) {
                 std::string alternative = KnownAlternative(api, *it, text);
                 if (!alternative.empty()) {
                     text = std::move(alternative);
@@ -304,12 +328,12 @@ PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholdi
         Page enlarged;
         enlarged.width = static_cast<int>(pixGetWidth(large.get()));
         enlarged.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(api, reading.alternatives, 0, INT_MAX, &enlarged);
+        CollectLines(api, reading, 0, INT_MAX, &enlarged);
         ScaleLinesBack(read->scale, read->width, read->height, &enlarged.lines);
         read->lines = std::move(enlarged.lines);
         read->score = enlarged.score;
     } else {
-        CollectLines(api, reading.alternatives, rows.keep_top, rows.keep_bottom, read);
+        CollectLines(api, reading, rows.keep_top, rows.keep_bottom, read);
     }
     // The page's images are let go before the next one is read.
     api.Clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine_test {
@@ -31,6 +32,24 @@ TEST(LettersTest, CountsLettersAndDigitsAndComparesThemByCodePoint) {
         EXPECT_EQ(
             ocroscript::LetterDistance(ocroscript::LettersOf(c.a), ocroscript::LettersOf(c.b)),
             c.distance);
+    }
+}
+
+// The LSTM reads a speck over a vowel as one of French's accents; Basque's own letters and
+// Spanish accents stay.
+TEST(LettersTest, TakesOffOnlyTheAccentsOfFrenchVowels) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Txikitù", "Txikitu"},                      // a grave accent
+        {"aldërantzikatuta.", "alderantzikatuta."},  // a diaeresis, the full stop kept
+        {"ÊTÎE", "ETIE"},                            // capitals
+        {"Mañïatza", "Mañiatza"},                    // ñ stays
+        {"café", ""},                                // é is Spanish too
+        {"Güeñes", ""},                              // ü and ñ are Basque
+        {"etxea", ""},                               // nothing to take off
+    };
+    for (const auto& [word, plain] : cases) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(ocroscript::WithoutFrenchAccents(word), plain);
     }
 }
 
