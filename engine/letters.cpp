@@ -70,4 +70,18 @@ std::string WithoutFrenchAccents(const std::string& word) {
     return changed ? plain : std::string();
 }
 
+std::string PlainFrenchVowels(const std::string& read,
+                              const std::function<bool(const std::string&)>& accepts) {
+    const std::string plain = WithoutFrenchAccents(read);
+    const auto edge = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && !std::isalnum(byte);
+    };
+    size_t first = 0, last = plain.size();
+    while (first < last && edge(plain[first])) ++first;
+    while (last > first && edge(plain[last - 1])) --last;
+    if (last - first < 2 || !accepts(plain.substr(first, last - first))) return "";
+    return plain;
+}
+
 }  // namespace ocroscript

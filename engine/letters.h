@@ -1,6 +1,7 @@
 // The letters of a recognised word.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ocroscript {
@@ -19,5 +20,11 @@ int LetterDistance(const std::u32string& a, const std::u32string& b);
 // The UTF-8 word with the accents of French vowels that Basque and Spanish never write (à â è
 // ê ë î ï ô û ù, and capitals) taken off, or "" when it has none.
 std::string WithoutFrenchAccents(const std::string& word);
+
+// The word as read without those accents, where it had any and `accepts` its letters so, the
+// ASCII punctuation around them left off; else "". A single letter is never taken: "à" is no
+// misread "a".
+std::string PlainFrenchVowels(const std::string& read,
+                              const std::function<bool(const std::string&)>& accepts);
 
 }  // namespace ocroscript

@@ -43,8 +43,9 @@ struct Reading {
     // it lost more right words on unseen pages than it gained).
     bool alternatives = false;
     // A word the word list does not know, which it knows with the accents of French vowels
-    // (à â è ê ë î ï ô û ù, which Basque and Spanish never write) taken off, is read so: the
-    // LSTM reads a speck over a vowel as one of them.
+    // (à â è ê ë î ï ô û ù, which Basque and Spanish never write) taken off and which occurs in
+    // the language's text (the model's word counts), is read so: the LSTM reads a speck over a
+    // vowel as one of them.
     bool plain_french_vowels = false;
     // A page of which the word list accepts less than this share of the letters is read again
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;

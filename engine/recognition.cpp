@@ -128,29 +128,13 @@ std::string KnownAlternative(const tesseract::TessBaseAPI& api, const tesseract:
     return "";
 }
 
-// The word without the accents of French vowels, if the word list knows it so; else "".
-std::string PlainFrenchVowels(const tesseract::TessBaseAPI& api, const std::string& read) {
-    const std::string plain = WithoutFrenchAccents(read);
-    if (plain.empty()) return "";
-    // Letters and digits are what the word list knows; punctuation around them stays.
-    const auto edge = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x80 && !std::isalnum(byte);
-    };
-    size_t first = 0, last = plain.size();
-    while (first < last && edge(plain[first])) ++first;
-    while (last > first && edge(plain[last - 1])) --last;
-    if (first == last) return "";
-    return api.IsValidWord(plain.substr(first, last - first).c_str()) != 0 ? plain : "";
-}
-
 // The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
 // how much of it the word list accepts; a word the list does not know is replaced, as the
 // reading says, by its likeliest known alternative (KnownAlternative) or by itself without
-// French accents (PlainFrenchVowels). Only lines whose middle lies in rows `keep_top` to
-// `keep_bottom` are kept.
-void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, int keep_top,
-                  int keep_bottom, Page* page) {
+// French accents where the language's `counts` have it (PlainFrenchVowels). Only lines whose middle
+// lies in rows `keep_top` to `keep_bottom` are kept.
+void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const WordCounts& counts,
+                  int keep_top, int keep_bottom, Page* page) {
     using tesseract::RIL_BLOCK;
     using tesseract::RIL_TEXTLINE;
     using tesseract::RIL_WORD;
@@ -189,7 +173,11 @@ void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, int keep_
             std::string text = word.get();
             bool known = it->WordIsFromDictionary();
             if (!known && reading.plain_french_vowels) {
-                std::string plain = PlainFrenchVowels(api, text);
+                // The list also holds French words and names without their accents ("la",
+                // "Irene"); Basque text uses those it counts.
+                std::string plain = PlainFrenchVowels(text, [&](const std::string& letters) {
+                    return counts.Count(letters) > 0 && api.IsValidWord(letters.c_str()) != 0;
+                });
                 if (!plain.empty()) {
                     text = std::move(plain);
                     known = true;
@@ -299,10 +287,11 @@ BandRows WholeImage(int height) { return {0, height, 0, height}; }
 
 // Reads the image on `api` into `read` (its size set): its lines, in the image's pixels, its
 // x-height and scale, and what the word list accepts of it; of a band, only its own lines,
-// thresholded as `thresholded` says if given. `thresholding` is the model's.
-PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholding, Pix* pix,
-                      int quality, const Reading& reading, int deadline_ms, const BandRows& rows,
-                      Pix* thresholded, Page* read) {
+// thresholded as `thresholded` says if given. `thresholding` is the model's, `counts` its
+// language's.
+PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholding,
+                      const WordCounts& counts, Pix* pix, int quality, const Reading& reading,
+                      int deadline_ms, const BandRows& rows, Pix* thresholded, Page* read) {
     // OpenMP's settings are a thread's own.
     SerialiseOpenMp();
     api.SetVariable("thresholding_method", thresholding.c_str());
@@ -328,12 +317,12 @@ PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholdi
         Page enlarged;
         enlarged.width = static_cast<int>(pixGetWidth(large.get()));
         enlarged.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(api, reading, 0, INT_MAX, &enlarged);
+        CollectLines(api, reading, counts, 0, INT_MAX, &enlarged);
         ScaleLinesBack(read->scale, read->width, read->height, &enlarged.lines);
         read->lines = std::move(enlarged.lines);
         read->score = enlarged.score;
     } else {
-        CollectLines(api, reading, rows.keep_top, rows.keep_bottom, read);
+        CollectLines(api, reading, counts, rows.keep_top, rows.keep_bottom, read);
     }
     // The page's images are let go before the next one is read.
     api.Clear();
@@ -642,14 +631,15 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
             const bool whole = prepared.images.empty();
             const BandRows& own = prepared.rows[b];
             const int top = prepared.starts[b];
-            prepared.outcomes[b] = ReadImage(
-                *apis_[model], thresholding_, whole ? prepared.pix : prepared.images[b].get(),
-                quality, *prepared.reading, left_ms,
-                whole ? own
-                      : BandRows{own.layout_top - top, own.layout_bottom - top, own.keep_top - top,
-                                 own.keep_bottom - top},
-                whole || prepared.binaries.empty() ? nullptr : prepared.binaries[b].get(),
-                &prepared.parts[b]);
+            prepared.outcomes[b] =
+                ReadImage(*apis_[model], thresholding_, counts_,
+                          whole ? prepared.pix : prepared.images[b].get(), quality,
+                          *prepared.reading, left_ms,
+                          whole ? own
+                                : BandRows{own.layout_top - top, own.layout_bottom - top,
+                                           own.keep_top - top, own.keep_bottom - top},
+                          whole || prepared.binaries.empty() ? nullptr : prepared.binaries[b].get(),
+                          &prepared.parts[b]);
             if (!whole) prepared.images[b].reset();
         }
     };

@@ -53,5 +53,24 @@ TEST(LettersTest, TakesOffOnlyTheAccentsOfFrenchVowels) {
     }
 }
 
+// A word read with those accents is taken plain only where its plain letters are accepted;
+// a single letter never.
+TEST(LettersTest, TakesAWordPlainOnlyWhereItsPlainLettersAreAccepted) {
+    const auto accepts = [](const std::string& letters) {
+        return letters == "Txikitu" || letters == "a" || letters == "US";
+    };
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Txikitù,", "Txikitu,"},  // the punctuation around it kept
+        {"Irène", ""},             // not accepted as "Irene"
+        {"à", ""},                 // one letter
+        {"ÛS", "US"},              // two letters are a word
+        {"Txikitu", ""},           // nothing to take off
+    };
+    for (const auto& [read, plain] : cases) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(ocroscript::PlainFrenchVowels(read, accepts), plain);
+    }
+}
+
 }  // namespace
 }  // namespace engine_test
