@@ -47,6 +47,17 @@ int LetterDistance(const std::u32string& a, const std::u32string& b) {
     return row[b.size()];
 }
 
+std::string CoreOf(const std::string& word) {
+    const auto edge = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= '!' && byte <= '~' && !std::isalnum(byte);
+    };
+    size_t first = 0, last = word.size();
+    while (first < last && edge(word[first])) ++first;
+    while (last > first && edge(word[last - 1])) --last;
+    return word.substr(first, last - first);
+}
+
 std::string WithoutFrenchAccents(const std::string& word) {
     // Each is two bytes in UTF-8.
     static const std::pair<const char*, char> kPlain[] = {
@@ -73,14 +84,8 @@ std::string WithoutFrenchAccents(const std::string& word) {
 std::string PlainFrenchVowels(const std::string& read,
                               const std::function<bool(const std::string&)>& accepts) {
     const std::string plain = WithoutFrenchAccents(read);
-    const auto edge = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x80 && !std::isalnum(byte);
-    };
-    size_t first = 0, last = plain.size();
-    while (first < last && edge(plain[first])) ++first;
-    while (last > first && edge(plain[last - 1])) --last;
-    if (last - first < 2 || !accepts(plain.substr(first, last - first))) return "";
+    const std::string core = CoreOf(plain);
+    if (core.size() < 2 || !accepts(core)) return "";
     return plain;
 }
 

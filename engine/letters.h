@@ -17,6 +17,10 @@ int Letters(const char* text);
 // The edit distance (Levenshtein, over code points) of two words' letters.
 int LetterDistance(const std::u32string& a, const std::u32string& b);
 
+// The word without the ASCII punctuation at its ends: what the word list and the word counts
+// know of it.
+std::string CoreOf(const std::string& word);
+
 // The UTF-8 word with the accents of French vowels that Basque and Spanish never write (à â è
 // ê ë î ï ô û ù, and capitals) taken off, or "" when it has none.
 std::string WithoutFrenchAccents(const std::string& word);

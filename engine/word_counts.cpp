@@ -3,16 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "letters.h"
+
 namespace ocroscript {
-
-namespace {
-
-bool IsAsciiPunctuation(char c) {
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-           (c >= '{' && c <= '~');
-}
-
-}  // namespace
 
 bool WordCounts::Load(const std::string& path) {
     counts_.clear();
@@ -30,10 +23,7 @@ bool WordCounts::Load(const std::string& path) {
 }
 
 int WordCounts::Count(const std::string& word) const {
-    size_t start = 0, end = word.size();
-    while (start < end && IsAsciiPunctuation(word[start])) ++start;
-    while (end > start && IsAsciiPunctuation(word[end - 1])) --end;
-    const auto found = counts_.find(word.substr(start, end - start));
+    const auto found = counts_.find(CoreOf(word));
     return found == counts_.end() ? 0 : found->second;
 }
 
