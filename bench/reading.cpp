@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
                 return EXIT_FAILURE;
             }
         } else if (arg == "--deskew" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%lf:%d", &reading.deskew_above_degrees,
-                            &reading.deskew_min_dpi) < 1) {
-                std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI]\n");
+            if (std::sscanf(argv[++i], "%lf:%d:%lf", &reading.deskew_above_degrees,
+                            &reading.deskew_min_dpi, &reading.deskew_coarse_above_degrees) < 1) {
+                std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI[:COARSE_DEGREES]]\n");
                 return EXIT_FAILURE;
             }
         } else if (arg == "--parts" && i + 1 < argc) {

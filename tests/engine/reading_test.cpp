@@ -51,19 +51,34 @@ TEST(FlattensTest, EvensPaperThatVariesOnly) {
 }
 
 // Only a page turned by more than the limit is straightened, either way round, and only one
-// scanned finely enough (or at a resolution it does not give).
+// scanned finely enough (or at a resolution it does not give); a coarse scan only when it is
+// turned by more than its own, larger limit.
 TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitAtEnoughDpi) {
     ocroscript::Reading reading = ocroscript::DefaultReading();
     const double limit = reading.deskew_above_degrees;
+    const double coarse_limit = reading.deskew_coarse_above_degrees;
     const int dpi = reading.deskew_min_dpi;
+    const int coarse = reading.coarse_below_dpi - 1;
     ASSERT_LT(limit, 1.0) << "a page turned by a degree is straightened";
-    ASSERT_LE(dpi, 200) << "at 200 dpi too";
+    ASSERT_LE(coarse_limit, 1.5) << "a coarse scan turned by 1.5 degrees is straightened";
+    ASSERT_GT(coarse_limit, limit + 0.1);
+    ASSERT_LE(dpi, 100) << "at 100 dpi too";
+    ASSERT_LE(reading.coarse_below_dpi, 200) << "at 200 dpi by the finer limit";
+    ASSERT_GE(coarse, dpi);
     const struct {
         int dpi;
         double degrees;
         bool deskews;
-    } cases[] = {{300, 0, false},           {300, limit, false}, {300, -limit, false},
-                 {300, limit + 0.05, true}, {dpi, -2, true},     {0, -(limit + 0.05), true},
+    } cases[] = {{300, 0, false},
+                 {300, limit, false},
+                 {300, -limit, false},
+                 {300, limit + 0.05, true},
+                 {0, -(limit + 0.05), true},
+                 {coarse + 1, limit + 0.05, true},
+                 {coarse, limit + 0.05, false},
+                 {dpi, coarse_limit, false},
+                 {dpi, -(coarse_limit + 0.05), true},
+                 {coarse, coarse_limit + 0.05, true},
                  {dpi - 1, 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
