@@ -56,9 +56,10 @@ int main(int argc, char** argv) {
                 return EXIT_FAILURE;
             }
         } else if (arg == "--deskew" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%lf:%d:%lf", &reading.deskew_above_degrees,
-                            &reading.deskew_min_dpi, &reading.deskew_coarse_above_degrees) < 1) {
-                std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI[:COARSE_DEGREES]]\n");
+            if (std::sscanf(argv[++i], "%lf:%d:%lf:%lf", &reading.deskew_above_degrees,
+                            &reading.deskew_min_dpi, &reading.deskew_coarse_above_degrees,
+                            &reading.deskew_coarsest_above_degrees) < 1) {
+                std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI[:COARSE[:COARSEST]]]\n");
                 return EXIT_FAILURE;
             }
         } else if (arg == "--parts" && i + 1 < argc) {

@@ -38,13 +38,14 @@ Reading DefaultReading() {
     reading.flatten_above_spread = 10;
     reading.stretch_below_contrast = 150;
     // Close-set lines turned on the glass run into each other and whole lines go missing;
-    // turned straight, they are read. Below 150 dpi the turn's resampling blurs the strokes,
-    // which costs more words than it gives back unless the lines are turned by over a degree,
-    // and below 100 dpi it costs more at any turn.
+    // turned straight, they are read. On a coarse scan the turn's resampling blurs the
+    // strokes, which costs more words than it gives back unless the lines are turned further:
+    // by over a degree below 150 dpi, by over one and a half below 100.
     reading.deskew_above_degrees = 0.2;
-    reading.deskew_min_dpi = 100;
-    reading.coarse_below_dpi = 150;
+    reading.deskew_coarse_below_dpi = 150;
     reading.deskew_coarse_above_degrees = 1.0;
+    reading.deskew_coarsest_below_dpi = 100;
+    reading.deskew_coarsest_above_degrees = 1.5;
     // A page of which the word list knows under half the letters is read as Tesseract alone
     // would, and the reading it knows more of is kept: no choice above may leave a user with
     // less than the program would have read.
@@ -100,10 +101,12 @@ bool MayDeskew(const Reading& reading, int dpi) {
 }
 
 bool Deskews(const Reading& reading, int dpi, double degrees) {
-    const bool coarse = dpi > 0 && dpi < reading.coarse_below_dpi;
-    return MayDeskew(reading, dpi) &&
-           std::abs(degrees) >
-               (coarse ? reading.deskew_coarse_above_degrees : reading.deskew_above_degrees);
+    double limit = reading.deskew_above_degrees;
+    if (dpi > 0 && dpi < reading.deskew_coarsest_below_dpi)
+        limit = reading.deskew_coarsest_above_degrees;
+    else if (dpi > 0 && dpi < reading.deskew_coarse_below_dpi)
+        limit = reading.deskew_coarse_above_degrees;
+    return MayDeskew(reading, dpi) && std::abs(degrees) > limit;
 }
 
 bool MergesPlain(const Reading& reading, int dpi) {

@@ -35,12 +35,15 @@ struct Reading {
     bool stretch_even_paper = false;
     // A page whose text lines are turned by more than this many degrees is turned straight
     // first (FindSkew), if it was scanned at `deskew_min_dpi` or more (or at a resolution it
-    // does not give); 90 leaves every page as it is. A page scanned below `coarse_below_dpi`
-    // is turned only beyond `deskew_coarse_above_degrees`.
+    // does not give); 90 leaves every page as it is. A page scanned below
+    // `deskew_coarse_below_dpi` is turned only beyond `deskew_coarse_above_degrees`, and one
+    // below `deskew_coarsest_below_dpi` only beyond `deskew_coarsest_above_degrees`.
     double deskew_above_degrees = 90;
     int deskew_min_dpi = 0;
-    int coarse_below_dpi = 0;
+    int deskew_coarse_below_dpi = 0;
     double deskew_coarse_above_degrees = 90;
+    int deskew_coarsest_below_dpi = 0;
+    double deskew_coarsest_above_degrees = 90;
     // A word the word list does not know is replaced by the likeliest spelling of the LSTM's
     // runners-up for one or two of its characters that the list knows (measured, not chosen:
     // it lost more right words on unseen pages than it gained).

@@ -50,21 +50,22 @@ TEST(FlattensTest, EvensPaperThatVariesOnly) {
     EXPECT_FALSE(ocroscript::Flattens(reading, shadowed));
 }
 
-// Only a page turned by more than the limit is straightened, either way round, and only one
-// scanned finely enough (or at a resolution it does not give); a coarse scan only when it is
-// turned by more than its own, larger limit.
-TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitAtEnoughDpi) {
+// Only a page turned by more than the limit is straightened, either way round; the coarser
+// the scan, the larger its limit. Every page is measured.
+TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitOfTheirDpi) {
     ocroscript::Reading reading = ocroscript::DefaultReading();
     const double limit = reading.deskew_above_degrees;
     const double coarse_limit = reading.deskew_coarse_above_degrees;
-    const int dpi = reading.deskew_min_dpi;
-    const int coarse = reading.coarse_below_dpi - 1;
+    const double coarsest_limit = reading.deskew_coarsest_above_degrees;
+    const int coarse = reading.deskew_coarse_below_dpi - 1;
+    const int coarsest = reading.deskew_coarsest_below_dpi - 1;
     ASSERT_LT(limit, 1.0) << "a page turned by a degree is straightened";
-    ASSERT_LE(coarse_limit, 1.5) << "a coarse scan turned by 1.5 degrees is straightened";
     ASSERT_GT(coarse_limit, limit + 0.1);
-    ASSERT_LE(dpi, 100) << "at 100 dpi too";
-    ASSERT_LE(reading.coarse_below_dpi, 200) << "at 200 dpi by the finer limit";
-    ASSERT_GE(coarse, dpi);
+    ASSERT_GT(coarsest_limit, coarse_limit + 0.1);
+    ASSERT_LE(coarsest_limit, 2.0) << "a 75 dpi copy turned by 2 degrees is straightened";
+    ASSERT_LE(coarse + 1, 200) << "at 200 dpi by the finest limit";
+    ASSERT_GE(coarsest, 75);
+    ASSERT_LT(coarsest, coarse);
     const struct {
         int dpi;
         double degrees;
@@ -76,16 +77,22 @@ TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitAtEnoughDpi) {
                  {0, -(limit + 0.05), true},
                  {coarse + 1, limit + 0.05, true},
                  {coarse, limit + 0.05, false},
-                 {dpi, coarse_limit, false},
-                 {dpi, -(coarse_limit + 0.05), true},
-                 {coarse, coarse_limit + 0.05, true},
-                 {dpi - 1, 2, false}};
+                 {coarse, coarse_limit, false},
+                 {coarsest + 1, -(coarse_limit + 0.05), true},
+                 {coarsest, coarse_limit + 0.05, false},
+                 {coarsest, -coarsest_limit, false},
+                 {coarsest, coarsest_limit + 0.05, true},
+                 {70, -2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
         SCOPED_TRACE(c.dpi);
         EXPECT_EQ(ocroscript::Deskews(reading, c.dpi, c.degrees), c.deskews);
-        EXPECT_EQ(ocroscript::MayDeskew(reading, c.dpi), c.dpi == 0 || c.dpi >= dpi);
+        EXPECT_TRUE(ocroscript::MayDeskew(reading, c.dpi));
     }
+    reading.deskew_min_dpi = 150;
+    EXPECT_FALSE(ocroscript::Deskews(reading, 149, 45));
+    EXPECT_FALSE(ocroscript::MayDeskew(reading, 149));
+    EXPECT_TRUE(ocroscript::MayDeskew(reading, 0));
     reading.deskew_above_degrees = 90;
     EXPECT_FALSE(ocroscript::Deskews(reading, 300, 45));
     EXPECT_FALSE(ocroscript::MayDeskew(reading, 300));
