@@ -67,7 +67,8 @@ class Recognizer {
 
     std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis_;
     Reading reading_;
-    // How common the words of the model's language are, for the merge (MergeReadings).
+    // How common the words of the model's language are, for the merge (MergeReadings) and for
+    // words read with French accents (CollectLines).
     WordCounts counts_;
     std::string thresholding_;
     std::string language_;
