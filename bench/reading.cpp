@@ -1,6 +1,7 @@
 // The engine with other reading choices than its defaults, for measuring them (bench/reading).
 //
-// Usage: reading [--x-height SMALL:TARGET:MAX] [--lanczos|--linear]
+// Usage: reading [--x-height SMALL:TARGET:MAX] [--enlarge-below DPI] [--enlarge-jpeg]
+//                [--enlarge-steeper STEEPNESS] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
 //                [--stretch-even-paper] [--alternatives] [--merge-below DPI]
 //                [--read-again SHARE[:CONTRAST]] [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reading: --x-height SMALL:TARGET:MAX\n");
                 return EXIT_FAILURE;
             }
+        } else if (arg == "--enlarge-below" && i + 1 < argc) {
+            reading.enlarge_below_dpi = std::atoi(argv[++i]);
+        } else if (arg == "--enlarge-steeper" && i + 1 < argc) {
+            reading.enlarge_min_steepness = std::atof(argv[++i]);
+        } else if (arg == "--enlarge-jpeg") {
+            reading.enlarge_jpeg = true;
         } else if (arg == "--lanczos") {
             reading.interpolation = ocroscript::Interpolation::kLanczos;
         } else if (arg == "--linear") {
@@ -99,13 +106,13 @@ int main(int argc, char** argv) {
     }
     const std::string hocr = ocroscript::FormatHocr(page);
     std::fwrite(hocr.data(), 1, hocr.size(), stdout);
-    std::fprintf(stderr,
-                 "x_height %.2f scale %.3f paper %.0f spread %.0f ink %.0f evened %d "
-                 "deskewed %.2f bands %d known_letters %d/%d known_words %d/%d again %d plain %d\n",
-                 page.x_height, page.scale, page.levels.paper, page.levels.paper_spread,
-                 page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0),
-                 page.deskewed, page.bands, page.score.known_letters, page.score.letters,
-                 page.score.known_words, page.score.words, page.read_again ? 1 : 0,
-                 page.plain_kept ? 1 : 0);
+    std::fprintf(
+        stderr,
+        "x_height %.2f scale %.3f steepness %.3f paper %.0f spread %.0f ink %.0f evened %d "
+        "deskewed %.2f bands %d known_letters %d/%d known_words %d/%d again %d plain %d\n",
+        page.x_height, page.scale, page.steepness, page.levels.paper, page.levels.paper_spread,
+        page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0), page.deskewed,
+        page.bands, page.score.known_letters, page.score.letters, page.score.known_words,
+        page.score.words, page.read_again ? 1 : 0, page.plain_kept ? 1 : 0);
     return EXIT_SUCCESS;
 }

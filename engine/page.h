@@ -78,6 +78,8 @@ struct Page {
     // are in the scan's pixels anyway.
     double x_height = 0;
     double scale = 1;
+    // ... and then how sharp its ink's edges are (EdgeSteepness; 0: not measured).
+    double steepness = 0;
     // The page's levels, and whether its paper was made even and its ink stretched.
     PageLevels levels;
     bool flattened = false;

@@ -4,6 +4,7 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -333,6 +334,43 @@ PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast
         pixGammaTRC(gray.get(), gray.get(), 1.0f, static_cast<int>(std::lround(low)), paper);
     pixCopyResolution(gray.get(), pix);
     return gray;
+}
+
+double EdgeSteepness(Pix* pix) {
+    PixPtr converted;
+    Pix* gray = ReadOnlyGray(pix, &converted);
+    if (!gray) return 0;
+    l_uint32 paper = 255, ink = 0;
+    if (pixGetRankValue(gray, 2, 0.5f, &paper) != 0 ||
+        pixGetRankValue(gray, 2, kInkRank, &ink) != 0 || paper < ink + kMinInkContrast)
+        return 0;
+    // Every step between two neighbours, across or down, from ink to paper side of halfway.
+    const int middle = static_cast<int>((paper + ink + 1) / 2);
+    const int width = static_cast<int>(pixGetWidth(gray));
+    const int height = static_cast<int>(pixGetHeight(gray));
+    const int wpl = pixGetWpl(gray);
+    const l_uint32* data = pixGetData(gray);
+    std::array<long, 256> steps{};
+    long edges = 0;
+    const auto step = [&](int a, int b) {
+        if ((a < middle) == (b < middle)) return;
+        ++steps[static_cast<size_t>(std::abs(a - b))];
+        ++edges;
+    };
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* row = data + static_cast<ptrdiff_t>(y) * wpl;
+        const l_uint32* below = y + 1 < height ? row + wpl : nullptr;
+        for (int x = 0; x < width; ++x) {
+            const int value = static_cast<int>(GET_DATA_BYTE(row, x));
+            if (x + 1 < width) step(value, static_cast<int>(GET_DATA_BYTE(row, x + 1)));
+            if (below) step(value, static_cast<int>(GET_DATA_BYTE(below, x)));
+        }
+    }
+    if (edges == 0) return 0;
+    long seen = 0;
+    size_t median = 0;
+    while (median < steps.size() && (seen += steps[median]) * 2 < edges) ++median;
+    return static_cast<double>(median) / static_cast<double>(paper - ink);
 }
 
 bool FindSkew(Pix* pix, double* degrees) {

@@ -35,6 +35,11 @@ bool MeasureLevels(Pix* pix, PageLevels* levels);
 // grey paper reads as a clean page would); the paper is white. Null on failure.
 PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast, bool* stretched);
 
+// How sharp the edges of the page's ink are: of the steps between neighbouring pixels that cross
+// halfway from ink to paper, the median, as a share of the ink's contrast. About 1 where print
+// is sharp, falling as blur spreads an edge over more pixels; 0 for a page without ink.
+double EdgeSteepness(Pix* pix);
+
 // How far the page's text lines are turned, in degrees (the turn that straightens them,
 // clockwise positive), judged on its gray; false when the lines show no turn with confidence.
 bool FindSkew(Pix* pix, double* degrees);

@@ -64,8 +64,13 @@ Reading DefaultReading() {
     // more of: it gives back most of the words that only Tesseract read. Above it, as many
     // lines were lost as won, at twice the time.
     reading.merge_below_dpi = 150;
-    // Enlarging small text read tiny clean text better but noisy copies at 75 to 100 dpi
-    // worse, so it stays off (bench/reading.py measures it).
+    // Small text stays at its size (no target). Enlarged, compressed copies and blurred print
+    // read worse; sharp print on coarse lossless scans read better on the pages it was chosen
+    // on, but lost words on others, lines coming out in pieces out of order. A target
+    // (bench/reading.cpp) enlarges only such print.
+    reading.enlarge_below_dpi = 150;
+    reading.enlarge_jpeg = false;
+    reading.enlarge_min_steepness = 0.35;
     return reading;
 }
 
@@ -84,6 +89,11 @@ bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLev
 
 bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain) {
     return plain.known_letters > first.known_letters;
+}
+
+bool MayEnlarge(const Reading& reading, int dpi, int jpeg_quality) {
+    return reading.target_x_height > 0 && (jpeg_quality == 0 || reading.enlarge_jpeg) &&
+           (reading.enlarge_below_dpi <= 0 || dpi <= 0 || dpi < reading.enlarge_below_dpi);
 }
 
 double ScaleFor(const Reading& reading, double x_height) {

@@ -15,10 +15,17 @@ enum class Interpolation { kLinear, kLanczos };
 // pages; bench/reading.py varies them.
 struct Reading {
     // Text whose x-height is below `small_x_height` pixels is enlarged to `target_x_height`,
-    // at most `max_scale` times; 0 leaves every image as it is.
+    // at most `max_scale` times; 0 leaves every image as it is. Only a page scanned below
+    // `enlarge_below_dpi` (or at a resolution it does not give; 0: any page) is measured for
+    // it, and a JPEG only with `enlarge_jpeg`: enlarged, its blocks' noise read as letters.
     double small_x_height = 0;
     double target_x_height = 0;
     double max_scale = 1;
+    int enlarge_below_dpi = 0;
+    bool enlarge_jpeg = true;
+    // ... and only where its ink's edges are at least this steep (EdgeSteepness): blurred
+    // print read worse enlarged.
+    double enlarge_min_steepness = 0;
     Interpolation interpolation = Interpolation::kLinear;
     // The pixels the recognizer reads are sharpened by an unsharp mask of this half width
     // and fraction (0: left as they are); the layout is found on the page as it is.
@@ -85,6 +92,10 @@ bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLev
 
 // Whether the plain reading is kept over the first: the word list accepts more of its letters.
 bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain);
+
+// Whether the x-height of a page of that resolution (0: not given) and JPEG quality (0: no
+// JPEG) is judged, to enlarge its text if small.
+bool MayEnlarge(const Reading& reading, int dpi, int jpeg_quality);
 
 // The factor that brings text of the given x-height to the reading's target; 1 when the text
 // is large enough or its size unknown.

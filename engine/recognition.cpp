@@ -226,7 +226,9 @@ bool PreparePage(tesseract::TessBaseAPI& api, const Reading& reading, Pix* pix, 
     api.SetVariable("lstm_choice_mode", reading.alternatives ? "2" : "0");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix);
-    const bool enlarge = reading.target_x_height > 0;
+    page->steepness =
+        MayEnlarge(reading, static_cast<int>(pixGetYRes(pix)), quality) ? EdgeSteepness(pix) : 0;
+    const bool enlarge = page->steepness > 0 && page->steepness >= reading.enlarge_min_steepness;
     page->x_height = enlarge ? LayoutXHeight(api) : 0;
     page->scale = ScaleFor(reading, page->x_height);
     if (page->scale > 1) {
@@ -440,9 +442,9 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     plain_reading.parts_min_dpi = reading_.parts_min_dpi;
     Page plain;
     Prepared first_read, plain_read;
-    Prepare(pix, reading_, page, &first_read);
+    Prepare(pix, quality, reading_, page, &first_read);
     const bool beside = merges && threads_ > 1;
-    if (beside) Prepare(pix, plain_reading, &plain, &plain_read);
+    if (beside) Prepare(pix, quality, plain_reading, &plain, &plain_read);
     ReadPrepared(beside ? std::vector<Prepared*>{&first_read, &plain_read}
                         : std::vector<Prepared*>{&first_read},
                  quality, deadline_ms);
@@ -451,7 +453,7 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     if (first != PageOutcome::kRead) return first;
     const int left_ms = MillisecondsLeft(start, deadline_ms);
     if (!beside && (merges || ReadsAgain(reading_, page->score, page->levels)) && left_ms >= 0) {
-        Prepare(pix, plain_reading, &plain, &plain_read);
+        Prepare(pix, quality, plain_reading, &plain, &plain_read);
         ReadPrepared({&plain_read}, quality, left_ms);
         plain_outcome = Finish(&plain_read);
     }
@@ -470,7 +472,8 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     return first;
 }
 
-void Recognizer::Prepare(Pix* pix, const Reading& reading, Page* page, Prepared* prepared) {
+void Recognizer::Prepare(Pix* pix, int quality, const Reading& reading, Page* page,
+                         Prepared* prepared) {
     prepared->reading = &reading;
     prepared->page = page;
     page->width = static_cast<int>(pixGetWidth(pix));
@@ -521,7 +524,7 @@ void Recognizer::Prepare(Pix* pix, const Reading& reading, Page* page, Prepared*
     for (const auto& [name, value] : reading.variables)
         if (name == "thresholding_method") prepared->thresholding = value;
     const bool may_cut = (prepared->thresholding == "2" || prepared->thresholding == "0") &&
-                         !(reading.target_x_height > 0) &&
+                         !MayEnlarge(reading, static_cast<int>(pixGetYRes(pix)), quality) &&
                          CutsIntoBands(reading, static_cast<int>(pixGetYRes(pix)));
     int ink_top = 0, ink_bottom = height;
     const std::vector<Cut> cuts =
@@ -653,6 +656,7 @@ PageOutcome Recognizer::Finish(Prepared* prepared) {
     Page* page = prepared->page;
     page->x_height = prepared->parts[0].x_height;
     page->scale = prepared->parts[0].scale;
+    page->steepness = prepared->parts[0].steepness;
     page->bands = static_cast<int>(prepared->parts.size());
     for (const PageOutcome outcome : prepared->outcomes)
         if (outcome != PageOutcome::kRead) return outcome;

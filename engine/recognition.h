@@ -57,8 +57,10 @@ class Recognizer {
 
     // Waits for Start's models; false when none loaded.
     bool Models();
-    // Evens and turns the scan as the reading says, and finds the bands it is read in.
-    static void Prepare(Pix* pix, const Reading& reading, Page* page, Prepared* prepared);
+    // Evens and turns the scan (a JPEG of that quality, 0: none) as the reading says, and finds
+    // the bands it is read in.
+    static void Prepare(Pix* pix, int quality, const Reading& reading, Page* page,
+                        Prepared* prepared);
     // Reads the bands of every reading at once, as many at a time as there are models (no
     // model loads meanwhile), within `deadline_ms`; then the readings' pages get their lines.
     void ReadPrepared(const std::vector<Prepared*>& readings, int quality, int deadline_ms);

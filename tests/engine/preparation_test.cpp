@@ -1,4 +1,5 @@
-// The recognizer's pixels: enlarged gray images, and pages evened before they are read.
+// The recognizer's pixels: enlarged gray images, how sharp their ink is, and pages evened
+// before they are read.
 #include "preparation.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,39 @@ TEST(MeasureLevelsTest, TellsPaperSpreadAndInk) {
         EXPECT_GE(levels.paper_spread, c.min_spread);
         EXPECT_LE(levels.paper_spread, c.max_spread);
         EXPECT_NEAR(levels.ink, c.ink, 4);
+    }
+}
+
+// Sharp strokes step across the ink's edge in one pixel, however pale or noisy; blurred ones
+// over several, and the blurrier the smaller the step. A page without ink has no edges.
+TEST(EdgeSteepnessTest, TellsSharpPrintFromBlurred) {
+    const double limit = ocroscript::DefaultReading().enlarge_min_steepness;
+    const auto blurred = [](PixHolder pix, int half_width) {
+        return PixHolder(pixBlockconvGray(pix.get(), nullptr, half_width, half_width));
+    };
+    const struct {
+        const char* page;
+        PixHolder pix;
+        double min, max;
+    } cases[] = {
+        {"sharp", StrokePage(240, 240, 30), 0.9, 1.01},
+        {"pale ink", StrokePage(240, 240, 170), 0.9, 1.01},
+        {"noisy", StrokePage(240, 240, 30, 15), limit + 0.3, 1.2},
+        {"blurred over 3 pixels", blurred(StrokePage(240, 240, 30), 1), 0.4, 0.6},
+        {"blurred over 5 pixels", blurred(StrokePage(240, 240, 30), 2), 0.05, limit - 0.05},
+        {"blank", StrokePage(240, 240, 240), 0, 0},
+    };
+    double last = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(c.pix);
+        const double steepness = ocroscript::EdgeSteepness(c.pix.get());
+        EXPECT_GE(steepness, c.min);
+        EXPECT_LE(steepness, c.max);
+        if (std::string(c.page).rfind("blurred", 0) == 0) {
+            EXPECT_LT(steepness, last) << "blurrier, less steep";
+            last = steepness;
+        }
     }
 }
 

@@ -30,6 +30,33 @@ TEST(ScaleForTest, EnlargesSmallTextToTheTargetWithinTheLimit) {
     EXPECT_EQ(ocroscript::ScaleFor(reading, 7), 1) << "no target leaves the image alone";
 }
 
+// With a target, only a lossless scan too coarse for bands has its text measured to be
+// enlarged: a JPEG's blocks read as letters once enlarged.
+TEST(MayEnlargeTest, MeasuresLosslessCoarseScansOnly) {
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    EXPECT_FALSE(ocroscript::MayEnlarge(reading, 75, 0)) << "no target enlarges nothing";
+    reading.small_x_height = 7;
+    reading.target_x_height = 10;
+    const int fine = reading.enlarge_below_dpi;
+    ASSERT_GE(fine, 100) << "a 99 dpi scan may be enlarged";
+    const struct {
+        int dpi, quality;
+        bool measured;
+    } cases[] = {{75, 0, true},   {fine - 1, 0, true}, {0, 0, true},    {fine, 0, false},
+                 {300, 0, false}, {75, 95, false},     {75, 15, false}, {0, 60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(ocroscript::MayEnlarge(reading, c.dpi, c.quality), c.measured);
+        EXPECT_FALSE(c.measured && ocroscript::CutsIntoBands(reading, c.dpi))
+            << "an enlarged page is laid out whole";
+    }
+    reading.enlarge_jpeg = true;
+    EXPECT_TRUE(ocroscript::MayEnlarge(reading, 75, 15));
+    reading.enlarge_below_dpi = 0;
+    EXPECT_TRUE(ocroscript::MayEnlarge(reading, 600, 0));
+}
+
 // Only paper that varies across the page is made even; with the threshold at 256 no page is.
 TEST(FlattensTest, EvensPaperThatVariesOnly) {
     ocroscript::Reading reading = ocroscript::DefaultReading();

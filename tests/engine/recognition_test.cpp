@@ -1,7 +1,7 @@
-// Recognition on a page of small print, read enlarged, on pale print in a shadow, on pale
-// grey print on even paper, on pale print that breaks into pieces, on a page of close-set
-// lines turned on the glass, on a page read in bands, on one read beside its plain reading,
-// and on one of Basque and foreign letters.
+// Recognition on a page of small print, read enlarged (on a coarse lossless scan only), on pale
+// print in a shadow, on pale grey print on even paper, on pale print that breaks into pieces,
+// on a page of close-set lines turned on the glass, on a page read in bands, on one read beside
+// its plain reading, and on one of Basque and foreign letters.
 #include "recognition.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +142,49 @@ TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
         int box[4];
         ASSERT_TRUE(ParseBbox(parsed.lines[i].title, box));
         expect_on_ink(box, i);
+    }
+}
+
+// Given a target, the engine enlarges small, sharp print on a coarse lossless scan only: the
+// same print as a JPEG, or blurred, and a scan fine enough for bands, are left at their size.
+TEST(SmallTextTest, EnlargesCoarseLosslessScansOnly) {
+    const std::string dir = zaldorin_test::MakeTempDir("enlarged");
+    ASSERT_FALSE(dir.empty());
+    const std::vector<std::string> gray = {"-bordercolor", "white", "-border",     "40x30",
+                                           "-alpha",       "off",   "-colorspace", "Gray"};
+    std::vector<std::string> jpeg = gray;
+    jpeg.insert(jpeg.end(), {"-quality", "90"});
+    std::vector<std::string> blurred = gray;
+    blurred.insert(blurred.end(), {"-blur", "0x1.5"});
+    const struct {
+        const char* name;
+        int density;
+        const std::vector<std::string>* settings;
+        bool enlarged;
+    } cases[] = {{"txikia.png", 60, &gray, true},
+                 {"txikia.jpg", 60, &jpeg, false},
+                 {"lausoa.png", 60, &blurred, false},
+                 {"fina.png", 150, &gray, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string image = dir + "/" + c.name;
+        const Outcome render = Render(LinesPage(c.density, *c.settings), image);
+        ASSERT_TRUE(render.Succeeded()) << render.err;
+        ocroscript::Reading reading = ocroscript::DefaultReading();
+        reading.small_x_height = 7;
+        reading.target_x_height = 10;
+        reading.max_scale = 2;
+        ocroscript::Page page;
+        std::string error;
+        ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
+        if (c.enlarged) {
+            EXPECT_GT(page.x_height, 0);
+            EXPECT_DOUBLE_EQ(page.scale, 2) << "x-height " << page.x_height;
+            EXPECT_GE(LinesWordsRead(page) * 5, LinesWords() * 4);
+        } else {
+            EXPECT_EQ(page.x_height, 0) << "not measured, steepness " << page.steepness;
+            EXPECT_EQ(page.scale, 1);
+        }
     }
 }
 
