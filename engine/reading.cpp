@@ -40,10 +40,10 @@ Reading DefaultReading() {
     // Close-set lines turned on the glass run into each other and whole lines go missing;
     // turned straight, they are read. On a coarse scan the turn's resampling blurs the
     // strokes, which costs more words than it gives back unless the lines are turned further:
-    // by over a degree below 150 dpi, by over one and a half below 100.
+    // by over a degree and a quarter below 150 dpi, by over one and a half below 100.
     reading.deskew_above_degrees = 0.2;
     reading.deskew_coarse_below_dpi = 150;
-    reading.deskew_coarse_above_degrees = 1.0;
+    reading.deskew_coarse_above_degrees = 1.25;
     reading.deskew_coarsest_below_dpi = 100;
     reading.deskew_coarsest_above_degrees = 1.5;
     // A page of which the word list knows under half the letters is read as Tesseract alone
