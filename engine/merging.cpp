@@ -42,18 +42,33 @@ bool SameText(const Line& a, const Line& b) {
     return OneRowAt(a, b, (left + right) / 2.0);
 }
 
+// Whether a line of `lines` near the row of `piece` (within two lines above or below it, not
+// on it) runs across the gap from `left` to `right`: then the gap is no gutter.
+bool SpannedNearby(const Line& piece, int left, int right, const std::vector<Line>& lines) {
+    const int height = piece.bottom - piece.top;
+    for (const Line& line : lines)
+        if (line.left < left && line.right > right &&
+            !OneRowAt(line, piece, (left + right) / 2.0) && line.bottom > piece.top - 2 * height &&
+            line.top < piece.bottom + 2 * height)
+            return true;
+    return false;
+}
+
 // Whether `right_piece`, a line right of `left_piece`, continues its row: the other reading read
 // one line across the gap between them, reaching half a line into each, and the gap is no wider
 // than a line is high, or twice that where the first reading put the right piece first, as it
-// never puts a column before the one left of it. A reading may read a narrow gutter across, so
-// the gap alone keeps columns apart.
+// never puts a column before the one left of it, or where a line of the first reading (`lines`)
+// just above or below runs across it. A reading may read a narrow gutter across, so the gap
+// alone keeps columns apart.
 bool ContinuesRow(const Line& left_piece, const Line& right_piece, bool right_first,
-                  const std::vector<Line>& other) {
+                  const std::vector<Line>& lines, const std::vector<Line>& other) {
     const int gap = right_piece.left - left_piece.right;
     if (gap < 0) return false;
     const int height =
         std::min(left_piece.bottom - left_piece.top, right_piece.bottom - right_piece.top);
-    if (gap > (right_first ? 2 : 1) * height) return false;
+    const bool spanned =
+        gap > height && SpannedNearby(left_piece, left_piece.right, right_piece.left, lines);
+    if (gap > (right_first || spanned ? 2 : 1) * height) return false;
     if (!OneRowAt(left_piece, right_piece, (left_piece.right + right_piece.left) / 2.0))
         return false;
     for (const Line& across : other)
@@ -296,7 +311,7 @@ int MergeReadings(const Page& other, const WordCounts& counts, Page* page) {
         for (size_t b = 0; b < n; ++b)
             if (a != b && groups.Of(a) == groups.Of(b) && !takes[groups.Of(a)] &&
                 first[a].right <= first[b].left &&
-                ContinuesRow(first[a], first[b], b < a, other.lines))
+                ContinuesRow(first[a], first[b], b < a, first, other.lines))
                 rows.Join(a, b);
     std::vector<std::vector<const Line*>> pieces(n);
     std::vector<size_t> row_first(n, n);

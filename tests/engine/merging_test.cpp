@@ -152,6 +152,23 @@ TEST(MergeReadingsTest, KeepsEachPlaceFromTheReadingTheWordListKnowsMoreOf) {
          {TextLine(100, 900, 100, {"ezker", "zutabea", "eskuin", "zutabea"}, 4)},
          {"ezker zutabea", "eskuin zutabea"},
          0},
+        {"a row in pieces wider apart than a line is high, under a line across the gap",
+         {TextLine(100, 900, 60, {"goiko", "lerroa"}, 2), TextLine(100, 450, 100, {"ezker"}, 1),
+          TextLine(100, 900, 140, {"hurrengoa"}, 1), TextLine(500, 900, 100, {"eskuin"}, 1)},
+         {TextLine(100, 900, 60, {"goiko", "lerroa"}, 2),
+          TextLine(100, 900, 100, {"ezker", "eskuin"}, 2),
+          TextLine(100, 900, 140, {"hurrengoa"}, 1)},
+         {"goiko lerroa", "ezker eskuin", "hurrengoa"},
+         0},
+        {"columns the other reads across stay apart under a row split at their gutter",
+         {TextLine(100, 450, 60, {"ezker", "goian"}, 2),
+          TextLine(100, 450, 100, {"ezker", "zutabea"}, 2),
+          TextLine(500, 900, 60, {"eskuin", "goian"}, 2),
+          TextLine(500, 900, 100, {"eskuin", "zutabea"}, 2)},
+         {TextLine(100, 900, 60, {"ezker", "goian", "eskuin", "goian"}, 4),
+          TextLine(100, 900, 100, {"ezker", "zutabea", "eskuin", "zutabea"}, 4)},
+         {"ezker goian", "ezker zutabea", "eskuin goian", "eskuin zutabea"},
+         0},
     };
     // Words in place: the first reading keeps the line (as many known words), and its unknown
     // words and its missing end are mended from the other's where they are one to one.
