@@ -6,9 +6,10 @@ Usage: bench/reading.py [--build DIR] [--pages N] [--levels A,B] [--jobs N] VARI
 A VARIANT is NAME=ARGS, ARGS being options of the `reading` program (bench/reading.cpp:
 --x-height SMALL:TARGET:MAX with --enlarge-jpeg for the JPEG levels, --lanczos,
 --set NAME=VALUE, --tesslanguage=LANG; without --tesslanguage it reads with eus), or the
-word `tesseract` for the tesseract program (Latin, one thread). An ARGS that starts with `jpegqs:Q ` reads JPEG pages judged below quality Q
-after Debian's jpegqs has smoothed them, with the rest of ARGS. Prints each variant's raw
-word error rate and seconds per page at every level.
+word `tesseract` for the tesseract program (Latin, one thread). An ARGS that starts with
+`jpegqs:Q ` reads JPEG pages judged below quality Q after Debian's jpegqs has smoothed them,
+with the rest of ARGS. Prints each variant's raw word error rate and seconds per page at
+every level.
 Only the tuning half is read: choices are never made on the checking half. Images and
 results are cached in BUILD/reading/.
 """

@@ -111,13 +111,18 @@ PixPtr BackgroundMap(Pix* gray) {
     return PixPtr(pixCloseGray(quarter.get(), kBackgroundClosing, kBackgroundClosing));
 }
 
+// The levels of a gray page's paper (most of the page) and of its darkest pixels; false for a
+// page without ink, whose darkest pixels are its paper's noise.
+bool PaperAndInk(Pix* gray, l_uint32* paper, l_uint32* ink) {
+    return pixGetRankValue(gray, 2, 0.5f, paper) == 0 &&
+           pixGetRankValue(gray, 2, kInkRank, ink) == 0 && *paper >= *ink + kMinInkContrast;
+}
+
 // The ink of a gray page, 1 bit: what lies below halfway from the darkest pixels to the
-// paper, most of the page. Null for a page without ink.
+// paper. Null for a page without ink.
 PixPtr InkOf(Pix* gray) {
     l_uint32 paper = 255, ink = 0;
-    if (pixGetRankValue(gray, 2, 0.5f, &paper) != 0 ||
-        pixGetRankValue(gray, 2, kInkRank, &ink) != 0 || paper < ink + kMinInkContrast)
-        return nullptr;
+    if (!PaperAndInk(gray, &paper, &ink)) return nullptr;
     return PixPtr(pixConvertTo1(gray, static_cast<int>((paper + ink + 1) / 2)));
 }
 
@@ -341,9 +346,7 @@ double EdgeSteepness(Pix* pix) {
     Pix* gray = ReadOnlyGray(pix, &converted);
     if (!gray) return 0;
     l_uint32 paper = 255, ink = 0;
-    if (pixGetRankValue(gray, 2, 0.5f, &paper) != 0 ||
-        pixGetRankValue(gray, 2, kInkRank, &ink) != 0 || paper < ink + kMinInkContrast)
-        return 0;
+    if (!PaperAndInk(gray, &paper, &ink)) return 0;
     // Every step between two neighbours, across or down, from ink to paper side of halfway.
     const int middle = static_cast<int>((paper + ink + 1) / 2);
     const int width = static_cast<int>(pixGetWidth(gray));
