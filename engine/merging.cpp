@@ -1,6 +1,7 @@
 #include "merging.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <numeric>
 #include <string>
@@ -52,6 +53,43 @@ bool SpannedNearby(const Line& piece, int left, int right, const std::vector<Lin
             line.top < piece.bottom + 2 * height)
             return true;
     return false;
+}
+
+// Whether text runs on across the gap between `left_piece` and `right_piece`, two pieces of one
+// row: the nearest lines of `lines` above and below the row (within two lines of it, not on it)
+// run across the gap, or they do on one side and on the other no line lies over or under the
+// right piece. A gutter has neither: under a heading or over a footer that spans the columns,
+// the right column's next line lies under or over its piece.
+bool RunsAcross(const Line& left_piece, const Line& right_piece, const std::vector<Line>& lines) {
+    const int left = left_piece.right, right = right_piece.left;
+    const int height = left_piece.bottom - left_piece.top;
+    const int middle = (left_piece.top + left_piece.bottom) / 2;
+    // How far `line` lies above or below the row, and on which side; -1 when not near it.
+    const auto distance = [&](const Line& line, bool* below) {
+        if (&line == &left_piece || &line == &right_piece || line.right <= left_piece.left ||
+            line.left >= right_piece.right || OneRowAt(line, left_piece, (left + right) / 2.0))
+            return -1;
+        *below = (line.top + line.bottom) / 2 >= middle;
+        const int d = *below ? line.top - left_piece.bottom : left_piece.top - line.bottom;
+        return d < 2 * height ? std::max(d, 0) : -1;
+    };
+    int nearest[2] = {INT_MAX, INT_MAX};
+    bool below = false;
+    for (const Line& line : lines) {
+        const int d = distance(line, &below);
+        if (d >= 0) nearest[below] = std::min(nearest[below], d);
+    }
+    bool spanned[2] = {false, false}, beside_right[2] = {false, false};
+    for (const Line& line : lines) {
+        const int d = distance(line, &below);
+        if (d < 0) continue;
+        if (line.left < left && line.right > right && 2 * (d - nearest[below]) < height)
+            spanned[below] = true;
+        if (line.left < right_piece.right && line.right > right_piece.left)
+            beside_right[below] = true;
+    }
+    return (spanned[0] && spanned[1]) || (spanned[0] && !beside_right[1]) ||
+           (spanned[1] && !beside_right[0]);
 }
 
 // Whether `right_piece`, a line right of `left_piece`, continues its row: the other reading read
@@ -256,6 +294,53 @@ class Groups {
 };
 
 }  // namespace
+
+int JoinRowPieces(Page* page) {
+    const std::vector<Line>& lines = page->lines;
+    const size_t n = lines.size();
+    Groups rows(n);
+    int joins = 0;
+    for (size_t a = 0; a < n; ++a) {
+        for (size_t b = 0; b < n; ++b) {
+            const Line &left = lines[a], &right = lines[b];
+            const int gap = right.left - left.right;
+            const int height = std::min(left.bottom - left.top, right.bottom - right.top);
+            if (a == b || gap < 0 || gap > 2 * height || rows.Of(a) == rows.Of(b) ||
+                !OneRowAt(left, right, (left.right + right.left) / 2.0) ||
+                !RunsAcross(left, right, lines))
+                continue;
+            rows.Join(a, b);
+            ++joins;
+        }
+    }
+    if (joins == 0) return 0;
+    std::vector<std::vector<const Line*>> pieces(n);
+    for (size_t i = 0; i < n; ++i) pieces[rows.Of(i)].push_back(&lines[i]);
+    // Pieces that overlap are no row read in pieces: such a group stays as it was read.
+    for (std::vector<const Line*>& row : pieces) {
+        std::sort(row.begin(), row.end(),
+                  [](const Line* a, const Line* b) { return a->left < b->left; });
+        for (size_t k = 1; k < row.size(); ++k) {
+            if (row[k]->left < row[k - 1]->right) {
+                joins -= static_cast<int>(row.size()) - 1;
+                row.clear();
+                break;
+            }
+        }
+    }
+    std::vector<size_t> first_piece(n, n);
+    for (size_t i = n; i-- > 0;) first_piece[rows.Of(i)] = i;
+    std::vector<Line> joined;
+    for (size_t i = 0; i < n; ++i) {
+        const std::vector<const Line*>& row = pieces[rows.Of(i)];
+        if (row.size() < 2)
+            joined.push_back(lines[i]);
+        else if (first_piece[rows.Of(i)] == i)
+            joined.push_back(JoinedRow(row));
+    }
+    page->lines = std::move(joined);
+    return joins;
+}
 
 int MergeReadings(const Page& other, const WordCounts& counts, Page* page) {
     const std::vector<Line>& first = page->lines;

@@ -21,4 +21,11 @@ namespace ocroscript {
 // Boxes are the recognizer's, in the same pixels. Returns how many lines and words were taken.
 int MergeReadings(const Page& other, const WordCounts& counts, Page* page);
 
+// Joins into one line, where its first piece stood in the page's order, pieces of one row that
+// a reading laid out apart, across a gap no wider than two lines are high, where lines of the
+// page both just above and just below run across it. Tesseract takes the gap between columns
+// of words that happen to line up for a gutter, and reads what lies right of it before or
+// after the rest of its row. Returns how many pieces were joined to another.
+int JoinRowPieces(Page* page);
+
 }  // namespace ocroscript

@@ -468,6 +468,7 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
             *page = std::move(plain);
         }
     }
+    JoinRowPieces(page);
     FitLines(page);
     return first;
 }

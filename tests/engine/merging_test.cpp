@@ -304,5 +304,60 @@ TEST(MergeReadingsTest, TakesTheFarCommonerOfTwoKnownWords) {
     }
 }
 
+// Tesseract takes words that happen to line up on a few rows for a gutter; such a row's pieces
+// are one line, where text runs on across the gap above and below it, and columns stay apart.
+TEST(JoinRowPiecesTest, JoinsARowCutWhereTextRunsOnAcross) {
+    using ocroscript::Line;
+    const Line above = TextLine(0, 1000, 100, {"goian"}, 1);
+    const Line below = TextLine(0, 1000, 180, {"behean"}, 1);
+    const Line left = TextLine(0, 600, 140, {"ezker"}, 1);
+    const Line right = TextLine(630, 1000, 140, {"eskuin"}, 1);
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        std::vector<std::string> joined;
+    };
+    const Case cases[] = {
+        {"a row read right piece first",
+         {above, right, left, below},
+         {"goian", "ezker eskuin", "behean"}},
+        {"a paragraph's last row, nothing under its right piece",
+         {above, left, right, TextLine(0, 500, 180, {"azkena"}, 1)},
+         {"goian", "ezker eskuin", "azkena"}},
+        {"two rows cut at different places",
+         {above, left, right, TextLine(0, 800, 180, {"ezker2"}, 1),
+          TextLine(830, 1000, 180, {"eskuin2"}, 1), TextLine(0, 400, 220, {"azkena"}, 1)},
+         {"goian", "ezker eskuin", "ezker2 eskuin2", "azkena"}},
+        {"two columns under a heading",
+         {above, left, TextLine(0, 600, 180, {"ezker2"}, 1), right,
+          TextLine(630, 1000, 180, {"eskuin2"}, 1)},
+         {"goian", "ezker", "ezker2", "eskuin", "eskuin2"}},
+        {"two columns over a footer",
+         {TextLine(0, 600, 100, {"ezker0"}, 1), left, TextLine(630, 1000, 100, {"eskuin0"}, 1),
+          right, below},
+         {"ezker0", "ezker", "eskuin0", "eskuin", "behean"}},
+        {"a gap wider than two lines are high",
+         {above, TextLine(0, 600, 140, {"ezker"}, 1), TextLine(660, 1000, 140, {"eskuin"}, 1),
+          below},
+         {"goian", "ezker", "eskuin", "behean"}},
+        {"a piece over another on the row",
+         {above, left, right, TextLine(620, 700, 140, {"gainean"}, 1), below},
+         {"goian", "ezker", "eskuin", "gainean", "behean"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ocroscript::Page page;
+        page.lines = c.lines;
+        for (const Line& line : page.lines) page.score += line.score;
+        const ocroscript::ReadingScore score = page.score;
+        ocroscript::JoinRowPieces(&page);
+        EXPECT_EQ(Text(page), c.joined);
+        ocroscript::ReadingScore sum;
+        for (const Line& line : page.lines) sum += line.score;
+        EXPECT_EQ(sum.known_letters, score.known_letters);
+        EXPECT_EQ(sum.words, score.words);
+    }
+}
+
 }  // namespace
 }  // namespace engine_test
