@@ -3,7 +3,8 @@
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--enlarge-below DPI] [--enlarge-jpeg]
 //                [--enlarge-steeper STEEPNESS] [--lanczos|--linear]
 //                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper] [--alternatives] [--merge-below DPI]
+//                [--stretch-even-paper] [--alternatives] [--plain-acute MIN_COUNT]
+//                [--merge-below DPI]
 //                [--read-again SHARE[:CONTRAST]] [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
 //                [--plain]
 //                [--set NAME=VALUE]...
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
             reading.merge_below_dpi = std::atoi(argv[++i]);
         } else if (arg == "--alternatives") {
             reading.alternatives = true;
+        } else if (arg == "--plain-acute" && i + 1 < argc) {
+            reading.plain_acute_min_count = std::atoi(argv[++i]);
+            reading.plain_acute_vowels = reading.plain_acute_min_count > 0;
         } else if (arg == "--plain") {
             reading = ocroscript::PlainReading();
         } else if (arg == "--set" && i + 1 < argc) {

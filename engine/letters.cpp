@@ -58,35 +58,62 @@ std::string CoreOf(const std::string& word) {
     return word.substr(first, last - first);
 }
 
-std::string WithoutFrenchAccents(const std::string& word) {
-    // Each is two bytes in UTF-8.
-    static const std::pair<const char*, char> kPlain[] = {
-        {"à", 'a'}, {"â", 'a'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'}, {"î", 'i'}, {"ï", 'i'},
-        {"ô", 'o'}, {"û", 'u'}, {"ù", 'u'}, {"À", 'A'}, {"Â", 'A'}, {"È", 'E'}, {"Ê", 'E'},
-        {"Ë", 'E'}, {"Î", 'I'}, {"Ï", 'I'}, {"Ô", 'O'}, {"Û", 'U'}, {"Ù", 'U'}};
-    std::string plain;
+namespace {
+
+// The word with each two-byte UTF-8 letter of `plain` replaced by its ASCII vowel, or "" when it
+// has none.
+template <size_t N>
+std::string WithoutAccents(const std::string& word,
+                           const std::pair<const char*, char> (&plain)[N]) {
+    std::string out;
     bool changed = false;
     for (size_t i = 0; i < word.size();) {
         bool found = false;
-        for (const auto& [accented, vowel] : kPlain) {
+        for (const auto& [accented, vowel] : plain) {
             if (word.compare(i, 2, accented) == 0) {
-                plain += vowel;
+                out += vowel;
                 i += 2;
                 changed = found = true;
                 break;
             }
         }
-        if (!found) plain += word[i++];
+        if (!found) out += word[i++];
     }
-    return changed ? plain : std::string();
+    return changed ? out : std::string();
+}
+
+std::string PlainVowels(const std::string& plain,
+                        const std::function<bool(const std::string&)>& accepts) {
+    const std::string core = CoreOf(plain);
+    if (core.size() < 2 || !accepts(core)) return "";
+    return plain;
+}
+
+}  // namespace
+
+std::string WithoutFrenchAccents(const std::string& word) {
+    static const std::pair<const char*, char> kPlain[] = {
+        {"à", 'a'}, {"â", 'a'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'}, {"î", 'i'}, {"ï", 'i'},
+        {"ô", 'o'}, {"û", 'u'}, {"ù", 'u'}, {"À", 'A'}, {"Â", 'A'}, {"È", 'E'}, {"Ê", 'E'},
+        {"Ë", 'E'}, {"Î", 'I'}, {"Ï", 'I'}, {"Ô", 'O'}, {"Û", 'U'}, {"Ù", 'U'}};
+    return WithoutAccents(word, kPlain);
+}
+
+std::string WithoutAcuteAccents(const std::string& word) {
+    static const std::pair<const char*, char> kPlain[] = {
+        {"á", 'a'}, {"é", 'e'}, {"í", 'i'}, {"ó", 'o'}, {"ú", 'u'},
+        {"Á", 'A'}, {"É", 'E'}, {"Í", 'I'}, {"Ó", 'O'}, {"Ú", 'U'}};
+    return WithoutAccents(word, kPlain);
 }
 
 std::string PlainFrenchVowels(const std::string& read,
                               const std::function<bool(const std::string&)>& accepts) {
-    const std::string plain = WithoutFrenchAccents(read);
-    const std::string core = CoreOf(plain);
-    if (core.size() < 2 || !accepts(core)) return "";
-    return plain;
+    return PlainVowels(WithoutFrenchAccents(read), accepts);
+}
+
+std::string PlainAcuteVowels(const std::string& read,
+                             const std::function<bool(const std::string&)>& accepts) {
+    return PlainVowels(WithoutAcuteAccents(read), accepts);
 }
 
 }  // namespace ocroscript

@@ -31,4 +31,12 @@ std::string WithoutFrenchAccents(const std::string& word);
 std::string PlainFrenchVowels(const std::string& read,
                               const std::function<bool(const std::string&)>& accepts);
 
+// The UTF-8 word with the acute accents of vowels (á é í ó ú, and capitals), which Basque words
+// never carry and Spanish names in Basque text do, taken off, or "" when it has none.
+std::string WithoutAcuteAccents(const std::string& word);
+
+// As PlainFrenchVowels, for those accents.
+std::string PlainAcuteVowels(const std::string& read,
+                             const std::function<bool(const std::string&)>& accepts);
+
 }  // namespace ocroscript

@@ -31,7 +31,11 @@ Reading DefaultReading() {
     reading.sharpen_half_width = 2;
     reading.sharpen_fraction = 0.4;
     reading.sharpen_min_quality = 25;
+    // Specks over vowels read as accents: French ones come off words the list knows plain,
+    // acute ones off words Basque text uses commonly.
     reading.plain_french_vowels = true;
+    reading.plain_acute_vowels = true;
+    reading.plain_acute_min_count = 5;
     // Paper that darkens toward an edge (uneven light, a shadow) is made even, and pale ink
     // on it stretched to a clean page's contrast: Sauvola's thresholds lose whole lines of
     // both. An even page is read as it is.
@@ -79,6 +83,8 @@ Reading PlainReading() {
     reading.variables = {{"thresholding_method", "0"},
                          {"tessedit_char_whitelist", kBasqueCharacters}};
     reading.plain_french_vowels = true;
+    reading.plain_acute_vowels = true;
+    reading.plain_acute_min_count = 5;
     return reading;
 }
 

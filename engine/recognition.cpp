@@ -131,7 +131,8 @@ std::string KnownAlternative(const tesseract::TessBaseAPI& api, const tesseract:
 // The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
 // how much of it the word list accepts; a word the list does not know is replaced, as the
 // reading says, by its likeliest known alternative (KnownAlternative) or by itself without
-// French accents where the language's `counts` have it (PlainFrenchVowels). Only lines whose middle
+// French or acute accents where the language's `counts` have it (PlainFrenchVowels,
+// PlainAcuteVowels). Only lines whose middle
 // lies in rows `keep_top` to `keep_bottom` are kept.
 void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const WordCounts& counts,
                   int keep_top, int keep_bottom, Page* page) {
@@ -177,6 +178,16 @@ void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const Wor
                 // "Irene"); Basque text uses those it counts.
                 std::string plain = PlainFrenchVowels(text, [&](const std::string& letters) {
                     return counts.Count(letters) > 0 && api.IsValidWord(letters.c_str()) != 0;
+                });
+                if (!plain.empty()) {
+                    text = std::move(plain);
+                    known = true;
+                }
+            }
+            if (!known && reading.plain_acute_vowels) {
+                std::string plain = PlainAcuteVowels(text, [&](const std::string& letters) {
+                    return counts.Count(letters) >= std::max(1, reading.plain_acute_min_count) &&
+                           api.IsValidWord(letters.c_str()) != 0;
                 });
                 if (!plain.empty()) {
                     text = std::move(plain);

@@ -53,6 +53,25 @@ TEST(LettersTest, TakesOffOnlyTheAccentsOfFrenchVowels) {
     }
 }
 
+// Acute accents come off vowels only: ñ and ü are Basque letters.
+TEST(LettersTest, TakesOffTheAcuteAccentsOfVowels) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"eskurágarri", "eskuragarri"},
+        {"ÉTÍÓÚ,", "ETIOU,"},
+        {"Ibáñez", "Ibañez"},
+        {"Güeñes", ""},
+        {"Txikitù", ""},  // a French accent is no acute one
+    };
+    for (const auto& [word, plain] : cases) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(ocroscript::WithoutAcuteAccents(word), plain);
+    }
+    const auto accepts = [](const std::string& letters) { return letters == "honetan"; };
+    EXPECT_EQ(ocroscript::PlainAcuteVowels("honétan.", accepts), "honetan.");
+    EXPECT_EQ(ocroscript::PlainAcuteVowels("José", accepts), "");
+    EXPECT_EQ(ocroscript::PlainAcuteVowels("é", [](const std::string&) { return true; }), "");
+}
+
 // A word read with those accents is taken plain only where its plain letters are accepted;
 // a single letter never.
 TEST(LettersTest, TakesAWordPlainOnlyWhereItsPlainLettersAreAccepted) {
