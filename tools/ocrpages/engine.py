@@ -113,13 +113,14 @@ def key(*parts):
     return hashlib.sha1(repr(parts).encode()).hexdigest()[:10]
 
 
-def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False, program=None):
+def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False, program=None,
+               program_text=scoring.spans_text):
     """Reads each page (a dict with hocr, suffix, and with `baseline` tesseract_hocr: the cache
     paths and the image's file suffix) with the engine, and with `baseline` the tesseract
     program too, unless cached; draw(page, image) renders it. Adds raw and seconds (the
     engine's text and time, of the run that made the cache), and tesseract and
     tesseract_seconds. `program(image)`, the hOCR bytes of another reading, stands in for the
-    engine's when given."""
+    engine's when given, its text taken by `program_text`."""
     read_engine = program or (lambda image: ocroscript(bin_dir, image))
 
     def read(page, path, program, text_of):
@@ -144,7 +145,7 @@ def read_pages(pages, bin_dir, draw, jobs=2, log=sys.stderr, baseline=False, pro
             return seconds, text_of(f.read().decode("utf-8", "replace"))
 
     def run(page):
-        page["seconds"], page["raw"] = read(page, page["hocr"], read_engine, scoring.spans_text)
+        page["seconds"], page["raw"] = read(page, page["hocr"], read_engine, program_text)
         with open(page["hocr"], "rb") as f:
             page["notes"] = reading_notes(f.read().decode("utf-8", "replace"))
         if baseline:
