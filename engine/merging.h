@@ -22,10 +22,12 @@ namespace ocroscript {
 int MergeReadings(const Page& other, const WordCounts& counts, Page* page);
 
 // Joins into one line, where its first piece stood in the page's order, pieces of one row that
-// a reading laid out apart, across a gap no wider than two lines are high, where lines of the
-// page both just above and just below run across it. Tesseract takes the gap between columns
-// of words that happen to line up for a gutter, and reads what lies right of it before or
-// after the rest of its row. Returns how many pieces were joined to another.
+// a reading laid out apart, across a gap no wider than two lines are high, where text runs on
+// across it: the page's nearest lines above and below run across the gap, or those on one side
+// do and on the other no line lies over or under the right piece. Tesseract takes a gap
+// between words that happen to line up on a few rows for a gutter, and reads what lies right
+// of it before or after the rest of its row. Pieces that overlap stay apart. Returns how many
+// pieces were joined to another.
 int JoinRowPieces(Page* page);
 
 }  // namespace ocroscript
