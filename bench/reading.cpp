@@ -81,7 +81,6 @@ int main(int argc, char** argv) {
             reading.alternatives = true;
         } else if (arg == "--plain-acute" && i + 1 < argc) {
             reading.plain_acute_min_count = std::atoi(argv[++i]);
-            reading.plain_acute_vowels = reading.plain_acute_min_count > 0;
         } else if (arg == "--plain") {
             reading = ocroscript::PlainReading();
         } else if (arg == "--set" && i + 1 < argc) {

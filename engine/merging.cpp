@@ -295,11 +295,11 @@ class Groups {
 
 }  // namespace
 
-int JoinRowPieces(Page* page) {
+void JoinRowPieces(Page* page) {
     const std::vector<Line>& lines = page->lines;
     const size_t n = lines.size();
     Groups rows(n);
-    int joins = 0;
+    bool joined_any = false;
     for (size_t a = 0; a < n; ++a) {
         for (size_t b = 0; b < n; ++b) {
             const Line &left = lines[a], &right = lines[b];
@@ -310,10 +310,10 @@ int JoinRowPieces(Page* page) {
                 !RunsAcross(left, right, lines))
                 continue;
             rows.Join(a, b);
-            ++joins;
+            joined_any = true;
         }
     }
-    if (joins == 0) return 0;
+    if (!joined_any) return;
     std::vector<std::vector<const Line*>> pieces(n);
     for (size_t i = 0; i < n; ++i) pieces[rows.Of(i)].push_back(&lines[i]);
     // Pieces that overlap are no row read in pieces: such a group stays as it was read.
@@ -322,7 +322,6 @@ int JoinRowPieces(Page* page) {
                   [](const Line* a, const Line* b) { return a->left < b->left; });
         for (size_t k = 1; k < row.size(); ++k) {
             if (row[k]->left < row[k - 1]->right) {
-                joins -= static_cast<int>(row.size()) - 1;
                 row.clear();
                 break;
             }
@@ -339,7 +338,6 @@ int JoinRowPieces(Page* page) {
             joined.push_back(JoinedRow(row));
     }
     page->lines = std::move(joined);
-    return joins;
 }
 
 int MergeReadings(const Page& other, const WordCounts& counts, Page* page) {

@@ -26,8 +26,7 @@ int MergeReadings(const Page& other, const WordCounts& counts, Page* page);
 // across it: the page's nearest lines above and below run across the gap, or those on one side
 // do and on the other no line lies over or under the right piece. Tesseract takes a gap
 // between words that happen to line up on a few rows for a gutter, and reads what lies right
-// of it before or after the rest of its row. Pieces that overlap stay apart. Returns how many
-// pieces were joined to another.
-int JoinRowPieces(Page* page);
+// of it before or after the rest of its row. Pieces that overlap stay apart.
+void JoinRowPieces(Page* page);
 
 }  // namespace ocroscript

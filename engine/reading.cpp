@@ -34,7 +34,6 @@ Reading DefaultReading() {
     // Specks over vowels read as accents: French ones come off words the list knows plain,
     // acute ones off words Basque text uses commonly.
     reading.plain_french_vowels = true;
-    reading.plain_acute_vowels = true;
     reading.plain_acute_min_count = 5;
     // Paper that darkens toward an edge (uneven light, a shadow) is made even, and pale ink
     // on it stretched to a clean page's contrast: Sauvola's thresholds lose whole lines of
@@ -83,7 +82,6 @@ Reading PlainReading() {
     reading.variables = {{"thresholding_method", "0"},
                          {"tessedit_char_whitelist", kBasqueCharacters}};
     reading.plain_french_vowels = true;
-    reading.plain_acute_vowels = true;
     reading.plain_acute_min_count = 5;
     return reading;
 }

@@ -61,9 +61,8 @@ struct Reading {
     // vowel as one of them.
     bool plain_french_vowels = false;
     // ... and likewise with an acute accent taken off, where the language's text uses the word
-    // at least `plain_acute_min_count` times: the LSTM reads specks so too, and the Spanish
-    // names that carry one ("José") are rare in it written plain.
-    bool plain_acute_vowels = false;
+    // at least `plain_acute_min_count` times (0: never): the LSTM reads specks so too, and the
+    // Spanish names that carry one ("José") are rare in it written plain.
     int plain_acute_min_count = 0;
     // A page of which the word list accepts less than this share of the letters is read again
     // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;

@@ -172,34 +172,23 @@ void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const Wor
         if (word && !IsBlank(word.get())) {
             std::string text = word.get();
             bool known = it->WordIsFromDictionary();
-            if (!known && reading.plain_french_vowels) {
-                // The list also holds French words and names without their accents ("la",
-                // "Irene"); Basque text uses those it counts.
-                std::string plain = PlainFrenchVowels(text, [&](const std::string& letters) {
-                    return counts.Count(letters) > 0 && api.IsValidWord(letters.c_str()) != 0;
-                });
-                if (!plain.empty()) {
-                    text = std::move(plain);
-                    known = true;
-                }
-            }
-            if (!known && reading.plain_acute_vowels) {
-                std::string plain = PlainAcuteVowels(text, [&](const std::string& letters) {
-                    return counts.Count(letters) >= std::max(1, reading.plain_acute_min_count) &&
-                           api.IsValidWord(letters.c_str()) != 0;
-                });
-                if (!plain.empty()) {
-                    text = std::move(plain);
-                    known = true;
-                }
-            }
-            if (!known && reading.alternatives) {
-                std::string alternative = KnownAlternative(api, *it, text);
-                if (!alternative.empty()) {
-                    text = std::move(alternative);
-                    known = true;
-                }
-            }
+            // Words of the list that the language's text uses at least `times`.
+            const auto counted = [&](int times) {
+                return [&, times](const std::string& letters) {
+                    return counts.Count(letters) >= times && api.IsValidWord(letters.c_str()) != 0;
+                };
+            };
+            const auto take = [&](std::string known_word) {
+                if (known_word.empty()) return;
+                text = std::move(known_word);
+                known = true;
+            };
+            // The list also holds French words and names without their accents ("la", "Irene");
+            // Basque text uses those it counts.
+            if (!known && reading.plain_french_vowels) take(PlainFrenchVowels(text, counted(1)));
+            if (!known && reading.plain_acute_min_count > 0)
+                take(PlainAcuteVowels(text, counted(reading.plain_acute_min_count)));
+            if (!known && reading.alternatives) take(KnownAlternative(api, *it, text));
             const int letters = Letters(text.c_str());
             Line& line = page->lines.back();
             WordPlace place;
