@@ -2,12 +2,18 @@
 import html
 import re
 import string
+import unicodedata
 
 # spelling::IsSeparator: ASCII punctuation and white space end a word.
 SEPARATORS = set(string.whitespace) | set(string.punctuation)
 LINE = re.compile(r'<span class="ocr_line"[^>]*>(.*?)</span>', re.S)
 # The tesseract program's hOCR: words in spans of their own, inside the line's.
 WORD = re.compile(r"<span class='ocrx_word'[^>]*>(.*?)</span>", re.S)
+# Quotes and apostrophes printed or transcribed either way; not the backtick, an error where
+# a reader writes it for an apostrophe.
+QUOTES = str.maketrans({"\u2019": "'", "\u2018": "'", "\u201b": "'", "\u2032": "'",
+                        "\u00b4": "'", "\u02bc": "'", "\u201c": '"', "\u201d": '"',
+                        "\u201e": '"', "\u201f": '"'})
 
 
 def tokens(text):
@@ -23,6 +29,13 @@ def tokens(text):
     if current:
         out.append("".join(current))
     return out
+
+
+def folded(text):
+    """`text` with its quotes and apostrophes straight, its accents off and its case folded,
+    for comparing readings of scans whose transcribers wrote these either way."""
+    text = unicodedata.normalize("NFD", unicodedata.normalize("NFC", text).translate(QUOTES))
+    return "".join(c for c in text if not unicodedata.combining(c)).casefold()
 
 
 def replace_tokens(text, words):
