@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,40 @@ std::string PlainFrenchVowels(const std::string& read,
 std::string PlainAcuteVowels(const std::string& read,
                              const std::function<bool(const std::string&)>& accepts) {
     return PlainVowels(WithoutAcuteAccents(read), accepts);
+}
+
+std::string StraightApostrophes(const std::string& word) {
+    static const char* const kCurly[] = {"\xe2\x80\x99", "\xe2\x80\x98", "\xe2\x80\x9b", "\xca\xbc",
+                                         "\xe2\x80\xb2"};
+    std::string straight;
+    for (size_t i = 0; i < word.size();) {
+        size_t length = 0;
+        for (const char* curly : kCurly)
+            if (word.compare(i, std::char_traits<char>::length(curly), curly) == 0)
+                length = std::char_traits<char>::length(curly);
+        straight += length > 0 ? '\'' : word[i];
+        i += std::max<size_t>(length, 1);
+    }
+    // Letters outside ASCII are what a byte of 0x80 or more starts.
+    const auto letter = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string one;
+    for (size_t i = 0; i < straight.size(); ++i) {
+        if (straight[i] == '\'' && i > 0 && straight[i - 1] == '\'') {
+            size_t end = i;
+            while (end < straight.size() && straight[end] == '\'') ++end;
+            const size_t start = one.size() - 1;  // the run's first quote, kept
+            if (start > 0 && letter(one[start - 1]) && end < straight.size() &&
+                letter(straight[end])) {
+                i = end - 1;
+                continue;
+            }
+        }
+        one += straight[i];
+    }
+    return one;
 }
 
 }  // namespace ocroscript

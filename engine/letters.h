@@ -39,4 +39,9 @@ std::string WithoutAcuteAccents(const std::string& word);
 std::string PlainAcuteVowels(const std::string& read,
                              const std::function<bool(const std::string&)>& accepts);
 
+// The UTF-8 word with every single quote, however it is printed (’ ‘ ‛ ʼ ′), as the straight one,
+// and a run of them between two letters as one: "d’'avoir" is "d'avoir", as the dialog's
+// spelling splits it.
+std::string StraightApostrophes(const std::string& word);
+
 }  // namespace ocroscript

@@ -8,15 +8,14 @@ namespace ocroscript {
 namespace {
 
 // The model knows the letters of many alphabets and reads damaged letters and noise as some
-// of them ("þaina", "Ķarpetaren"): only the characters of Basque text, and of the Spanish and
-// French names in it, are read. The space is one: without it no word would be cut from the
-// next. A single quote is read as the straight one, whichever way it is printed: the LSTM read
-// straight ones beside a word as curly, and a curly quote is part of the word it touches for
-// the dialog's spelling.
+// of them ("þaina", "Ķarpetaren"): only the characters of Basque text, of the Spanish and
+// French names in it, and the quotes and dashes books print, are read. The space is one:
+// without it no word would be cut from the next. The backtick is none: the LSTM takes it for
+// a printed ’ that it may not read.
 const char kBasqueCharacters[] =
     " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-    "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
-    "ñÑçÇüÜáéíóúÁÉÍÓÚàâèêëîïôûùœÀÂÈÊËÎÏÔÛÙŒ«»“”–—…€";
+    "!\"#$%&'()*+,-./:;<=>?@[\\]^_{|}~"
+    "ñÑçÇüÜáéíóúÁÉÍÓÚàâèêëîïôûùœÀÂÈÊËÎÏÔÛÙŒ«»“”„‘’‚‹›–—…€";
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "columns.h"
 #include "geometry.h"
 #include "letters.h"
 #include "merging.h"
@@ -170,7 +171,9 @@ void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const Wor
         }
         TextPtr word(it->GetUTF8Text(RIL_WORD));
         if (word && !IsBlank(word.get())) {
-            std::string text = word.get();
+            // A printed apostrophe is read as one, straight, as the dialog's spelling splits
+            // words at it.
+            std::string text = StraightApostrophes(word.get());
             bool known = it->WordIsFromDictionary();
             // Words of the list that the language's text uses at least `times`.
             const auto counted = [&](int times) {
@@ -468,6 +471,7 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
         }
     }
     JoinRowPieces(page);
+    ReadColumnsApart(page);
     FitLines(page);
     return first;
 }

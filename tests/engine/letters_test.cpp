@@ -91,5 +91,25 @@ TEST(LettersTest, TakesAWordPlainOnlyWhereItsPlainLettersAreAccepted) {
     }
 }
 
+// However a book prints an apostrophe, and however many the LSTM reads there, it is one.
+TEST(LettersTest, ReadsEveryApostropheAsOneStraightOne) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"c\xe2\x80\x99\xc3\xa9tait", "c'\xc3\xa9tait"},  // ’ in a word
+        {"d\xe2\x80\x99'avoir", "d'avoir"},               // two read for one
+        {"s'''est", "s'est"},
+        {"\xe2\x80\x98hitza\xe2\x80\x99", "'hitza'"},  // quotes around a word stay
+        {"hitza''", "hitza''"},                        // '' closing a quotation stays two
+        {"''hitza", "''hitza"},
+        {"l\xca\xbc"
+         "aita",
+         "l'aita"},
+        {"etxea", "etxea"},
+    };
+    for (const auto& [read, straight] : cases) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(ocroscript::StraightApostrophes(read), straight);
+    }
+}
+
 }  // namespace
 }  // namespace engine_test
