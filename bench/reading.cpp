@@ -6,7 +6,8 @@
 //                [--stretch-even-paper] [--alternatives] [--plain-acute MIN_COUNT]
 //                [--merge-below DPI]
 //                [--read-again SHARE[:CONTRAST]] [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
-//                [--plain]
+//                [--plain] [--no-plain-beside] [--no-row-joins] [--no-columns]
+//                [--no-french-vowels]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr what it judged of the page
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
             reading.alternatives = true;
         } else if (arg == "--plain-acute" && i + 1 < argc) {
             reading.plain_acute_min_count = std::atoi(argv[++i]);
+        } else if (arg == "--no-french-vowels") {
+            reading.plain_french_vowels = false;
+        } else if (arg == "--no-row-joins") {
+            reading.join_row_pieces = false;
+        } else if (arg == "--no-columns") {
+            reading.columns_apart = false;
+        } else if (arg == "--no-plain-beside") {
+            reading.plain_beside = false;
         } else if (arg == "--plain") {
             reading = ocroscript::PlainReading();
         } else if (arg == "--set" && i + 1 < argc) {
@@ -112,10 +121,11 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "x_height %.2f scale %.3f steepness %.3f paper %.0f spread %.0f ink %.0f evened %d "
-        "deskewed %.2f bands %d known_letters %d/%d known_words %d/%d again %d plain %d\n",
+        "deskewed %.2f bands %d known_letters %d/%d known_words %d/%d sure_letters %.0f again %d "
+        "plain %d\n",
         page.x_height, page.scale, page.steepness, page.levels.paper, page.levels.paper_spread,
         page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0), page.deskewed,
         page.bands, page.score.known_letters, page.score.letters, page.score.known_words,
-        page.score.words, page.read_again ? 1 : 0, page.plain_kept ? 1 : 0);
+        page.score.words, page.score.sure_letters, page.read_again ? 1 : 0, page.plain_kept ? 1 : 0);
     return EXIT_SUCCESS;
 }

@@ -101,7 +101,7 @@ bool Run(int argc, const char* const* argv, std::string* error) {
         Document document;
         if (!document.Open(request.image, error)) return false;
         if (!ReadDocument(document, request.image, request.language, DefaultReading(),
-                          kReadingThreads, kPageDeadlineMs, &pages, error))
+                          ReadingThreads(), kPageDeadlineMs, &pages, error))
             return false;
     }
     return WriteStdout(FormatHocr(pages), error);

@@ -98,6 +98,10 @@ class Reader {
 
 }  // namespace
 
+int ReadingThreads() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+}
+
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
                   const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
                   std::string* error) {

@@ -15,8 +15,9 @@ namespace ocroscript {
 // How long the recognizer may take over one page before the page gets a note instead.
 constexpr int kPageDeadlineMs = 120'000;
 
-// Pages read at once, each on a thread with a model of its own.
-constexpr int kReadingThreads = 2;
+// Threads that read at once, each with a model of its own: a single page's two readings in
+// two bands each, where the machine has the cores, and else two.
+int ReadingThreads();
 
 // Reads the open document's pages in order into `pages`. A page of a document of pages that
 // cannot be read gets its note; for a single image that is the run's failure, and `error`

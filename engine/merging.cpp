@@ -214,6 +214,7 @@ int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others
         if (!alone) continue;
         (*given)[found_line][found] = true;
         line->score.letters += theirs.letters - ours.letters;
+        line->score.sure_letters += theirs.letters * theirs.sureness - ours.letters * ours.sureness;
         if (ours.known) {
             line->score.known_letters -= ours.letters;
         } else {
@@ -259,6 +260,7 @@ int MendWords(const std::vector<size_t>& across, const std::vector<Line>& others
                 ++line->score.known_words;
                 line->score.letters += place.letters;
                 line->score.known_letters += place.letters;
+                line->score.sure_letters += place.letters * place.sureness;
                 // The baseline is kept where it runs, whichever end it is counted from.
                 if (place.left < line->left) {
                     line->baseline_left = BaselineAt(*line, place.left);

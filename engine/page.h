@@ -13,11 +13,14 @@ struct ReadingScore {
     int letters = 0;
     int known_words = 0;
     int known_letters = 0;
+    // The letters weighed by how sure the recognizer was of their words (0 to 1).
+    double sure_letters = 0;
     ReadingScore& operator+=(const ReadingScore& other) {
         words += other.words;
         letters += other.letters;
         known_words += other.known_words;
         known_letters += other.known_letters;
+        sure_letters += other.sure_letters;
         return *this;
     }
     // The share of the letters that are in known words; 0 for a page without any.
@@ -26,13 +29,15 @@ struct ReadingScore {
     }
 };
 
-// Where a word lies along its line, in page pixels, its letters (and digits), and whether the
-// recognizer's word list knows it.
+// Where a word lies along its line, in page pixels, its letters (and digits), whether the
+// recognizer's word list knows it, and how sure the recognizer was of it.
 struct WordPlace {
     int left = 0;
     int right = 0;
     int letters = 0;
     bool known = false;
+    // How sure the recognizer was of the word, 0 to 1.
+    float sureness = 0;
 };
 
 // One recognised text line, in page pixels (left, top, right, bottom).

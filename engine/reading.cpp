@@ -48,12 +48,16 @@ Reading DefaultReading() {
     reading.deskew_coarse_above_degrees = 1.25;
     reading.deskew_coarsest_below_dpi = 100;
     reading.deskew_coarsest_above_degrees = 1.5;
-    // A page of which the word list knows under half the letters is read as Tesseract alone
-    // would, and the reading it knows more of is kept: no choice above may leave a user with
-    // less than the program would have read.
+    // Every page is read as Tesseract alone would too, and that reading is kept unless the
+    // recognizer is surer of the engine's: no choice above may leave a user with less than
+    // the program would have read. Real scans differ from rendered pages in ways the choices
+    // were not made on (a halftone, a border, paper read as words), and the word list knows
+    // little of a page in another language.
+    reading.plain_beside = true;
+    // ... or unless the word list knows more of the engine's, where it is sure of the page:
+    // the list knows over half its letters, and its ink is not pale (Sauvola's thresholds may
+    // break pale lines into pieces of words the list knows, and leave out the rest).
     reading.read_again_below = 0.5;
-    // So is a page of pale ink: Sauvola's thresholds may break its lines into pieces of words
-    // the list knows, and leave out the rest.
     reading.read_again_below_contrast = 128;
     // Halves of a page cut between its lines read as the page did whole, in about half the
     // time on two threads. Below 150 dpi Tesseract's layout of a band sometimes differs from
@@ -85,13 +89,27 @@ Reading PlainReading() {
     return reading;
 }
 
-bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
+bool Unsure(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
     return score.KnownShare() < reading.read_again_below ||
            levels.paper - levels.ink < reading.read_again_below_contrast;
 }
 
-bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain) {
-    return plain.known_letters > first.known_letters;
+bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
+    return reading.plain_beside || Unsure(reading, score, levels);
+}
+
+namespace {
+
+// How sure the recognizer is of a reading: the letters of its words, each as sure as it was
+// of the word, less the rest. Noise read as words adds letters it is unsure of.
+double Assurance(const ReadingScore& score) { return 2 * score.sure_letters - score.letters; }
+
+}  // namespace
+
+bool KeepsPlain(const Reading& reading, const ReadingScore& first, const PageLevels& levels,
+                const ReadingScore& plain) {
+    return Assurance(plain) >= Assurance(first) ||
+           (Unsure(reading, first, levels) && plain.known_letters > first.known_letters);
 }
 
 bool MayEnlarge(const Reading& reading, int dpi, int jpeg_quality) {
@@ -123,7 +141,7 @@ bool Deskews(const Reading& reading, int dpi, double degrees) {
 }
 
 bool MergesPlain(const Reading& reading, int dpi) {
-    return reading.merge_below_dpi > 0 && dpi < reading.merge_below_dpi;
+    return reading.merge_below_dpi > 0 && dpi > 0 && dpi < reading.merge_below_dpi;
 }
 
 bool CutsIntoBands(const Reading& reading, int dpi) {

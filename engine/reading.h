@@ -64,13 +64,15 @@ struct Reading {
     // at least `plain_acute_min_count` times (0: never): the LSTM reads specks so too, and the
     // Spanish names that carry one ("José") are rare in it written plain.
     int plain_acute_min_count = 0;
-    // A page of which the word list accepts less than this share of the letters is read again
-    // as Tesseract reads it alone (PlainReading), and the reading it accepts more of is kept;
-    // 0 reads every page once.
+    // Every page is read again as Tesseract reads it alone (PlainReading), beside the first
+    // reading where there is a second model, and that reading is kept unless the first is
+    // better (KeepsPlain).
+    bool plain_beside = false;
+    // The first reading is unsure of a page of which the word list accepts less than this
+    // share of the letters (0: none), or whose ink lies within this many levels of its paper
+    // (PageLevels, measured only by a reading that may even the page; 0: none): without
+    // `plain_beside`, only such a page is read again.
     double read_again_below = 0;
-    // ... and so is a page whose ink lies within this many levels of its paper (PageLevels,
-    // measured only by a reading that may even the page), however much the list knows of it;
-    // 0 reads none so.
     int read_again_below_contrast = 0;
     // A page scanned below `merge_below_dpi` (or at a resolution it does not give) is read
     // again as Tesseract reads it alone, and the two readings are merged line by line
@@ -81,6 +83,11 @@ struct Reading {
     // be read at once on as many threads; 1 reads every page whole.
     int parts = 1;
     int parts_min_dpi = 0;
+    // Pieces of one row that text above and below runs across are one line (JoinRowPieces),
+    // and rows read across a column's gutter are cut there (ReadColumnsApart); measured
+    // without them by bench/reading.cpp.
+    bool join_row_pieces = true;
+    bool columns_apart = true;
     // Tesseract parameters, set after the model is loaded.
     std::vector<std::pair<std::string, std::string>> variables;
 };
@@ -91,11 +98,18 @@ Reading DefaultReading();
 // characters of Basque text.
 Reading PlainReading();
 
+// Whether the first reading is unsure of a page: of that score, of those levels.
+bool Unsure(const Reading& reading, const ReadingScore& score, const PageLevels& levels);
+
 // Whether a reading of that score, of a page of those levels, is read again plainly.
 bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels);
 
-// Whether the plain reading is kept over the first: the word list accepts more of its letters.
-bool KeepsPlain(const ReadingScore& first, const ReadingScore& plain);
+// Whether the plain reading is kept over the first, of that score, of a page of those levels:
+// the recognizer is as sure of it, counting the letters of the words it is sure of against
+// those it is not, or the first is unsure of the page and the word list accepts more of the
+// plain reading's letters.
+bool KeepsPlain(const Reading& reading, const ReadingScore& first, const PageLevels& levels,
+                const ReadingScore& plain);
 
 // Whether the x-height of a page of that resolution (0: not given) and JPEG quality (0: no
 // JPEG) is judged, to enlarge its text if small.

@@ -199,10 +199,12 @@ void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const Wor
             it->BoundingBox(RIL_WORD, &place.left, &top, &place.right, &bottom);
             place.letters = letters;
             place.known = known;
+            place.sureness = it->Confidence(RIL_WORD) / 100.0f;
             line.places.push_back(place);
             line.words.push_back(std::move(text));
             ++line.score.words;
             line.score.letters += letters;
+            line.score.sure_letters += letters * place.sureness;
             if (known) {
                 ++line.score.known_words;
                 line.score.known_letters += letters;
@@ -434,18 +436,24 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     page->read_again = page->plain_kept = false;
-    // Tesseract's own reading is what a user would otherwise have got: a coarse page is merged
-    // with it line by line, read at once with the first where there is more than one model,
-    // and a page the first reading is unsure of takes it if it is better. It is cut into the
-    // first reading's bands, which read as the page does whole.
+    // Tesseract's own reading is what a user would otherwise have got: read at once with the
+    // first where there is more than one model, it is kept where the recognizer is as sure of
+    // it, and else a coarse page is merged with it line by line. It is cut into the first
+    // reading's bands, which read as the page does whole.
     const bool merges = MergesPlain(reading_, static_cast<int>(pixGetYRes(pix)));
     Reading plain_reading = PlainReading();
     plain_reading.parts = reading_.parts;
     plain_reading.parts_min_dpi = reading_.parts_min_dpi;
+    // ... in the characters the first reads, its accents read as the first's are.
+    plain_reading.plain_french_vowels = reading_.plain_french_vowels;
+    plain_reading.plain_acute_min_count = reading_.plain_acute_min_count;
+    for (const auto& [name, value] : reading_.variables)
+        for (auto& [plain_name, plain_value] : plain_reading.variables)
+            if (name == "tessedit_char_whitelist" && plain_name == name) plain_value = value;
     Page plain;
     Prepared first_read, plain_read;
     Prepare(pix, quality, reading_, page, &first_read);
-    const bool beside = merges && threads_ > 1;
+    const bool beside = (merges || reading_.plain_beside) && threads_ > 1;
     if (beside) Prepare(pix, quality, plain_reading, &plain, &plain_read);
     ReadPrepared(beside ? std::vector<Prepared*>{&first_read, &plain_read}
                         : std::vector<Prepared*>{&first_read},
@@ -461,17 +469,18 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     }
     if (plain_outcome == PageOutcome::kRead) {
         page->read_again = true;
-        if (merges) {
-            page->plain_kept = MergeReadings(plain, counts_, page) > 0;
-        } else if (KeepsPlain(page->score, plain.score)) {
+        // A coarse page takes the plain reading's better lines first, and the plain reading
+        // whole only if it is better than that.
+        if (merges) page->plain_kept = MergeReadings(plain, counts_, page) > 0;
+        if (KeepsPlain(reading_, page->score, page->levels, plain.score)) {
             // The plain reading measures nothing of the page: the levels stay the first's.
             plain.levels = page->levels;
             plain.read_again = plain.plain_kept = true;
             *page = std::move(plain);
         }
     }
-    JoinRowPieces(page);
-    ReadColumnsApart(page);
+    if (reading_.join_row_pieces) JoinRowPieces(page);
+    if (reading_.columns_apart) ReadColumnsApart(page);
     FitLines(page);
     return first;
 }

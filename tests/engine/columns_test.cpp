@@ -50,27 +50,27 @@ std::vector<std::pair<std::string, int>> RightWords(int row) {
 
 TEST(ColumnsTest, ReadsRowsRunAcrossAGutterColumnByColumn) {
     ocroscript::Page across;
-    for (int row = 0; row < 6; ++row) {
+    for (int row = 0; row < 9; ++row) {
         auto words = LeftWords(row);
         for (const auto& word : RightWords(row)) words.push_back(word);
         across.lines.push_back(Row(row, words));
     }
     ocroscript::ReadColumnsApart(&across);
-    const std::vector<std::string> columns = {"l0 ezker",  "l1 ezker",  "l2 ezker",  "l3 ezker",
-                                              "l4 ezker",  "l5 ezker",  "r0 eskuin", "r1 eskuin",
-                                              "r2 eskuin", "r3 eskuin", "r4 eskuin", "r5 eskuin"};
+    std::vector<std::string> columns;
+    for (int row = 0; row < 9; ++row) columns.push_back("l" + std::to_string(row) + " ezker");
+    for (int row = 0; row < 9; ++row) columns.push_back("r" + std::to_string(row) + " eskuin");
     EXPECT_EQ(Texts(across), columns);
     // Each piece has the box of its own words.
-    ASSERT_EQ(across.lines.size(), 12u);
+    ASSERT_EQ(across.lines.size(), 18u);
     EXPECT_EQ(across.lines[0].right, 250);
-    EXPECT_EQ(across.lines[6].left, 400);
-    EXPECT_EQ(across.lines[6].places.size(), 2u);
+    EXPECT_EQ(across.lines[9].left, 400);
+    EXPECT_EQ(across.lines[9].places.size(), 2u);
 
     // Read column by column already, the page stays as it was read, and so does one whose
     // rows Tesseract cut at the gutter but read in another order.
     ocroscript::Page apart;
-    for (int row = 0; row < 6; ++row) apart.lines.push_back(Row(row, LeftWords(row)));
-    for (int row = 0; row < 6; ++row) apart.lines.push_back(Row(row, RightWords(row)));
+    for (int row = 0; row < 9; ++row) apart.lines.push_back(Row(row, LeftWords(row)));
+    for (int row = 0; row < 9; ++row) apart.lines.push_back(Row(row, RightWords(row)));
     ocroscript::ReadColumnsApart(&apart);
     EXPECT_EQ(Texts(apart), columns);
 }

@@ -144,27 +144,30 @@ TEST(CutsIntoBandsTest, CutsOnlyPagesOfAGivenResolutionFineEnough) {
     EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 300));
 }
 
-// Every page too coarse to be cut into bands is merged with its plain reading, and only those:
-// the second core reads it beside the first.
+// Every page too coarse to be cut into bands is merged with its plain reading, and only those;
+// a page that gives no resolution is neither.
 TEST(MergesPlainTest, MergesEveryPageNotCutForItsResolution) {
     ocroscript::Reading reading = ocroscript::DefaultReading();
-    for (const int dpi : {0, 70, 100, 149, 150, 300}) {
+    for (const int dpi : {70, 100, 149, 150, 300}) {
         SCOPED_TRACE(dpi);
         EXPECT_EQ(ocroscript::MergesPlain(reading, dpi), !ocroscript::CutsIntoBands(reading, dpi));
     }
-    reading.merge_below_dpi = 0;
     EXPECT_FALSE(ocroscript::MergesPlain(reading, 0));
+    EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 0));
+    reading.merge_below_dpi = 0;
     EXPECT_FALSE(ocroscript::MergesPlain(reading, 100));
 }
 
-// A page is read again when the word list knows too little of it, or its ink is pale, and the
-// second reading is kept only if the list knows more of its letters.
-TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
-    const auto score = [](int known, int letters) {
+// Every page is read again as Tesseract reads it alone; without that, only one the word list
+// knows too little of, or of pale ink. The plain reading is kept unless the recognizer is
+// surer of the first, letters it is unsure of counting against it, or the first is sure of
+// the page and the word list knows as much of it.
+TEST(ReadsAgainTest, ReadsEveryPageAgainAndKeepsTheBetterReading) {
+    const auto score = [](int known, int letters, double sure) {
         ocroscript::ReadingScore s;
         s.letters = letters;
         s.known_letters = known;
+        s.sure_letters = sure;
         return s;
     };
     const auto levels = [](double paper, double ink) {
@@ -174,22 +177,40 @@ TEST(ReadsAgainTest, ReadsUnsurePagesAgainAndKeepsWhatTheWordListKnowsMoreOf) {
         return l;
     };
     const ocroscript::PageLevels clean = levels(250, 10);
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0), clean)) << "nothing read";
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100), clean));
-    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100), clean));
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100), levels(252, 151))) << "pale ink";
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100), levels(180, 80))) << "grey paper";
-    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100), levels(200, 40)));
-    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100), ocroscript::PageLevels()))
+    ocroscript::Reading reading = ocroscript::DefaultReading();
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100, 95), clean));
+    reading.plain_beside = false;
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0, 0), clean)) << "nothing read";
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100, 90), clean));
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100, 95), clean));
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100, 95), levels(252, 151)))
+        << "pale ink";
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100, 95), ocroscript::PageLevels()))
         << "levels not measured";
     reading.read_again_below = 0;
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0), levels(252, 151)));
     reading.read_again_below_contrast = 0;
-    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0), levels(252, 151)));
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0, 0), levels(252, 151)));
 
-    EXPECT_TRUE(ocroscript::KeepsPlain(score(0, 0), score(40, 50)));
-    EXPECT_FALSE(ocroscript::KeepsPlain(score(40, 50), score(40, 90))) << "as many known";
-    EXPECT_FALSE(ocroscript::KeepsPlain(score(40, 50), score(10, 20)));
+    reading = ocroscript::DefaultReading();
+    const auto keeps = [&](const ocroscript::ReadingScore& first,
+                           const ocroscript::ReadingScore& plain) {
+        return ocroscript::KeepsPlain(reading, first, clean, plain);
+    };
+    EXPECT_TRUE(keeps(score(0, 0, 0), score(40, 50, 45)));
+    EXPECT_TRUE(keeps(score(40, 50, 45), score(40, 50, 45))) << "as sure";
+    EXPECT_FALSE(keeps(score(40, 50, 45), score(10, 20, 18)));
+    // Noise read as words: more letters, and more that the recognizer is sure of, but far
+    // more that it is not.
+    EXPECT_TRUE(keeps(score(60, 300, 180), score(60, 200, 170)));
+    // A page in another language, the first surer: the word list cannot tell.
+    EXPECT_FALSE(keeps(score(20, 200, 190), score(20, 200, 160)));
+    // Where the word list knows under half of the first, a plain reading it knows more of
+    // is kept however sure the recognizer is; where it knows most, the surer one.
+    EXPECT_TRUE(keeps(score(40, 100, 90), score(50, 80, 60)));
+    EXPECT_FALSE(keeps(score(90, 100, 90), score(95, 100, 70)));
+    EXPECT_TRUE(
+        ocroscript::KeepsPlain(reading, score(90, 100, 90), levels(252, 151), score(95, 100, 70)))
+        << "pale ink";
 }
 
 }  // namespace

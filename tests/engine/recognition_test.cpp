@@ -105,6 +105,9 @@ TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
     reading.small_x_height = 14;
     reading.target_x_height = 20;
     reading.max_scale = 5;
+    // The enlarged reading itself, not the surer of it and Tesseract's own.
+    reading.plain_beside = false;
+    reading.merge_below_dpi = 0;
     ocroscript::Page page;
     std::string error;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
@@ -308,8 +311,7 @@ TEST(SkewedPageTest, ReadsEveryLineTurnedStraightAndPlacesItOnTheScan) {
 }
 
 // Pale grey ink on even paper, blurred and compressed hard: Sauvola's thresholds find no text
-// on it at all. The word list knows nothing of that reading, so the page is read again as
-// Tesseract reads it alone, and that reading is kept.
+// on it at all. The page is read again as Tesseract reads it alone, and that reading is kept.
 TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
     const std::string dir = zaldorin_test::MakeTempDir("grey");
     ASSERT_FALSE(dir.empty());
@@ -332,8 +334,7 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
     EXPECT_EQ(page.lines.size(), kLines.size());
 
     ocroscript::Reading once = ocroscript::DefaultReading();
-    once.read_again_below = 0;
-    once.read_again_below_contrast = 0;
+    once.plain_beside = false;
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
@@ -342,7 +343,7 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
 
 // Pale ink in a thin face, blurred and compressed hard: Sauvola's thresholds break its lines
 // into pieces, whose words the word list mostly knows, and lose the words between them. The
-// ink's contrast has the page read again as Tesseract reads it alone, and that is kept.
+// page read again as Tesseract reads it alone is surer, and kept.
 TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
     const std::string dir = zaldorin_test::MakeTempDir("pale");
     ASSERT_FALSE(dir.empty());
@@ -366,11 +367,10 @@ TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
     EXPECT_GE(LinesWordsRead(page) * 5, LinesWords() * 4);
 
     ocroscript::Reading once = ocroscript::DefaultReading();
-    once.read_again_below_contrast = 0;
+    once.plain_beside = false;
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
-    EXPECT_GE(first.score.KnownShare(), once.read_again_below);
     EXPECT_GT(first.lines.size(), kLines.size()) << "the page no longer shows the fault";
 }
 
