@@ -335,6 +335,8 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
 
     ocroscript::Reading once = ocroscript::DefaultReading();
     once.plain_beside = false;
+    once.read_again_below = 0;
+    once.read_again_below_contrast = 0;
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
@@ -368,9 +370,11 @@ TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
 
     ocroscript::Reading once = ocroscript::DefaultReading();
     once.plain_beside = false;
+    once.read_again_below_contrast = 0;
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
+    EXPECT_GE(first.score.KnownShare(), once.read_again_below);
     EXPECT_GT(first.lines.size(), kLines.size()) << "the page no longer shows the fault";
 }
 
