@@ -7,7 +7,7 @@
 //                [--merge-below DPI]
 //                [--read-again SHARE[:CONTRAST]] [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
 //                [--plain] [--no-plain-beside] [--no-row-joins] [--no-columns]
-//                [--no-french-vowels]
+//                [--no-french-vowels] [--keep-first-above SHARE]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
 // Prints the hOCR page as ocroscript would, then on stderr what it judged of the page
@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
             reading.columns_apart = false;
         } else if (arg == "--no-plain-beside") {
             reading.plain_beside = false;
+        } else if (arg == "--keep-first-above" && i + 1 < argc) {
+            reading.keep_first_above = std::atof(argv[++i]);
         } else if (arg == "--plain") {
             reading = ocroscript::PlainReading();
         } else if (arg == "--set" && i + 1 < argc) {
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
         page.x_height, page.scale, page.steepness, page.levels.paper, page.levels.paper_spread,
         page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0), page.deskewed,
         page.bands, page.score.known_letters, page.score.letters, page.score.known_words,
-        page.score.words, page.score.sure_letters, page.read_again ? 1 : 0, page.plain_kept ? 1 : 0);
+        page.score.words, page.score.sure_letters, page.read_again ? 1 : 0,
+        page.plain_kept ? 1 : 0);
     return EXIT_SUCCESS;
 }

@@ -20,7 +20,7 @@ constexpr double kMinGutterGap = 0.6;
 constexpr size_t kMinGutterRows = 5;
 // ... with this many words a row on each side on average: a column of numbers or a word at
 // the margin is no column of text.
-constexpr double kMinColumnWords = 2;
+constexpr double kMinColumnWords = 3;
 // Rows with ink in the white: no more than this share of the gutter's rows (specks read as
 // words), and fewer than kMaxInkedRows in a row, which end it (a heading, a paragraph across).
 constexpr double kMaxInkedShare = 0.25;

@@ -59,6 +59,9 @@ Reading DefaultReading() {
     // break pale lines into pieces of words the list knows, and leave out the rest).
     reading.read_again_below = 0.5;
     reading.read_again_below_contrast = 128;
+    // Basque text the word list knows nearly all of reads better as the engine reads it,
+    // however sure the recognizer is of each.
+    reading.keep_first_above = 0.9;
     // Halves of a page cut between its lines read as the page did whole, in about half the
     // time on two threads. Below 150 dpi Tesseract's layout of a band sometimes differs from
     // the page's, and a few words with it; a page that does not give its resolution is laid
@@ -108,8 +111,10 @@ double Assurance(const ReadingScore& score) { return 2 * score.sure_letters - sc
 
 bool KeepsPlain(const Reading& reading, const ReadingScore& first, const PageLevels& levels,
                 const ReadingScore& plain) {
+    const bool unsure = Unsure(reading, first, levels);
+    if (!unsure && first.KnownShare() > reading.keep_first_above) return false;
     return Assurance(plain) >= Assurance(first) ||
-           (Unsure(reading, first, levels) && plain.known_letters > first.known_letters);
+           (unsure && plain.known_letters > first.known_letters);
 }
 
 bool MayEnlarge(const Reading& reading, int dpi, int jpeg_quality) {

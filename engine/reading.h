@@ -74,6 +74,10 @@ struct Reading {
     // `plain_beside`, only such a page is read again.
     double read_again_below = 0;
     int read_again_below_contrast = 0;
+    // The first reading of a page is kept whatever the plain one, where the word list knows
+    // more than this share of its letters and it is not unsure of the page: the text the
+    // engine was made for, which the recognizer may be as sure of read worse (above 1: none).
+    double keep_first_above = 2;
     // A page scanned below `merge_below_dpi` (or at a resolution it does not give) is read
     // again as Tesseract reads it alone, and the two readings are merged line by line
     // (MergeReadings); 0 reads no page so.
@@ -105,9 +109,9 @@ bool Unsure(const Reading& reading, const ReadingScore& score, const PageLevels&
 bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels);
 
 // Whether the plain reading is kept over the first, of that score, of a page of those levels:
-// the recognizer is as sure of it, counting the letters of the words it is sure of against
-// those it is not, or the first is unsure of the page and the word list accepts more of the
-// plain reading's letters.
+// unless the word list knows nearly all of the first, the recognizer is as sure of it,
+// counting the letters of the words it is sure of against those it is not, or the first is
+// unsure of the page and the word list accepts more of the plain reading's letters.
 bool KeepsPlain(const Reading& reading, const ReadingScore& first, const PageLevels& levels,
                 const ReadingScore& plain);
 

@@ -437,9 +437,9 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     const Clock::time_point start = Clock::now();
     page->read_again = page->plain_kept = false;
     // Tesseract's own reading is what a user would otherwise have got: read at once with the
-    // first where there is more than one model, it is kept where the recognizer is as sure of
-    // it, and else a coarse page is merged with it line by line. It is cut into the first
-    // reading's bands, which read as the page does whole.
+    // first where there is more than one model, a coarse page is merged with it line by line,
+    // and any other keeps it unless the first is better (KeepsPlain). It is cut into the
+    // first reading's bands, which read as the page does whole.
     const bool merges = MergesPlain(reading_, static_cast<int>(pixGetYRes(pix)));
     Reading plain_reading = PlainReading();
     plain_reading.parts = reading_.parts;
@@ -469,10 +469,9 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     }
     if (plain_outcome == PageOutcome::kRead) {
         page->read_again = true;
-        // A coarse page takes the plain reading's better lines first, and the plain reading
-        // whole only if it is better than that.
-        if (merges) page->plain_kept = MergeReadings(plain, counts_, page) > 0;
-        if (KeepsPlain(reading_, page->score, page->levels, plain.score)) {
+        if (merges) {
+            page->plain_kept = MergeReadings(plain, counts_, page) > 0;
+        } else if (KeepsPlain(reading_, page->score, page->levels, plain.score)) {
             // The plain reading measures nothing of the page: the levels stay the first's.
             plain.levels = page->levels;
             plain.read_again = plain.plain_kept = true;

@@ -40,12 +40,12 @@ std::vector<std::string> Texts(const ocroscript::Page& page) {
     return texts;
 }
 
-// Two columns of two words a row, the right one starting at 400; the gutter is 50 pixels.
+// Two columns of three words a row, the right one starting at 400; the gutter is 50 pixels.
 std::vector<std::pair<std::string, int>> LeftWords(int row) {
-    return {{"l" + std::to_string(row), 100}, {"ezker", 200 + 10 * (row % 3)}};
+    return {{"l" + std::to_string(row), 100}, {"ezker", 140}, {"aldea", 200 + 10 * (row % 3)}};
 }
 std::vector<std::pair<std::string, int>> RightWords(int row) {
-    return {{"r" + std::to_string(row), 400}, {"eskuin", 450}};
+    return {{"r" + std::to_string(row), 400}, {"eskuin", 450}, {"aldea", 520}};
 }
 
 TEST(ColumnsTest, ReadsRowsRunAcrossAGutterColumnByColumn) {
@@ -57,14 +57,15 @@ TEST(ColumnsTest, ReadsRowsRunAcrossAGutterColumnByColumn) {
     }
     ocroscript::ReadColumnsApart(&across);
     std::vector<std::string> columns;
-    for (int row = 0; row < 9; ++row) columns.push_back("l" + std::to_string(row) + " ezker");
-    for (int row = 0; row < 9; ++row) columns.push_back("r" + std::to_string(row) + " eskuin");
+    for (int row = 0; row < 9; ++row) columns.push_back("l" + std::to_string(row) + " ezker aldea");
+    for (int row = 0; row < 9; ++row)
+        columns.push_back("r" + std::to_string(row) + " eskuin aldea");
     EXPECT_EQ(Texts(across), columns);
     // Each piece has the box of its own words.
     ASSERT_EQ(across.lines.size(), 18u);
     EXPECT_EQ(across.lines[0].right, 250);
     EXPECT_EQ(across.lines[9].left, 400);
-    EXPECT_EQ(across.lines[9].places.size(), 2u);
+    EXPECT_EQ(across.lines[9].places.size(), 3u);
 
     // Read column by column already, the page stays as it was read, and so does one whose
     // rows Tesseract cut at the gutter but read in another order.
@@ -87,11 +88,14 @@ TEST(ColumnsTest, AHeadingAcrossBothColumnsEndsTheirStretch) {
         page.lines.push_back(Row(row, words));
     }
     ocroscript::ReadColumnsApart(&page);
-    const std::vector<std::string> expected = {
-        "l0 ezker",       "l1 ezker",  "l2 ezker",  "l3 ezker",   "l4 ezker",  "l5 ezker",
-        "r0 eskuin",      "r1 eskuin", "r2 eskuin", "r3 eskuin",  "r4 eskuin", "r5 eskuin",
-        "IZENBURU LUZEA", "l7 ezker",  "l8 ezker",  "l9 ezker",   "l10 ezker", "l11 ezker",
-        "r7 eskuin",      "r8 eskuin", "r9 eskuin", "r10 eskuin", "r11 eskuin"};
+    std::vector<std::string> expected;
+    for (const auto& [first, last] : {std::pair<int, int>{0, 6}, std::pair<int, int>{7, 12}}) {
+        for (int row = first; row < last; ++row)
+            expected.push_back("l" + std::to_string(row) + " ezker aldea");
+        for (int row = first; row < last; ++row)
+            expected.push_back("r" + std::to_string(row) + " eskuin aldea");
+        if (first == 0) expected.push_back("IZENBURU LUZEA");
+    }
     EXPECT_EQ(Texts(page), expected);
 }
 

@@ -208,6 +208,9 @@ TEST(ReadsAgainTest, ReadsEveryPageAgainAndKeepsTheBetterReading) {
     // is kept however sure the recognizer is; where it knows most, the surer one.
     EXPECT_TRUE(keeps(score(40, 100, 90), score(50, 80, 60)));
     EXPECT_FALSE(keeps(score(90, 100, 90), score(95, 100, 70)));
+    // Basque text the word list knows nearly all of keeps the first reading.
+    EXPECT_FALSE(keeps(score(95, 100, 80), score(95, 100, 90)));
+    EXPECT_TRUE(keeps(score(85, 100, 80), score(85, 100, 90)));
     EXPECT_TRUE(
         ocroscript::KeepsPlain(reading, score(90, 100, 90), levels(252, 151), score(95, 100, 70)))
         << "pale ink";
