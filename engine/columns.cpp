@@ -161,21 +161,27 @@ std::vector<Gutter> FindGutters(const std::vector<Line>& lines, int height) {
             columns.push_back(x);
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    // Whether a gap's white covers the band of `wide` around column x.
+    const auto covers = [wide](const Gap& gap, int x) {
+        return gap.left <= x - wide / 2 && gap.right >= x + wide / 2;
+    };
     const auto open_at = [&](int x) {
         std::vector<bool> open(lines.size(), false);
         for (const Gap& gap : gaps)
-            if (gap.left <= x - wide / 2 && gap.right >= x + wide / 2) open[gap.line] = true;
+            if (covers(gap, x)) open[gap.line] = true;
         return open;
     };
     std::vector<Gutter> gutters;
+    // The columns found or passed over: the next lies far enough from each.
+    std::vector<int> taken;
     for (;;) {
         // The columns the most rows' gaps lie over, and the middle of the first run of them:
         // the middle of the white.
         std::vector<std::pair<int, size_t>> counted;
         size_t best_rows = 0;
         for (int x : columns) {
-            if (std::any_of(gutters.begin(), gutters.end(), [&](const Gutter& g) {
-                    return std::abs(g.x - x) < kMinColumnWidth * height;
+            if (std::any_of(taken.begin(), taken.end(), [&](int other) {
+                    return std::abs(other - x) < kMinColumnWidth * height;
                 }))
                 continue;
             const std::vector<bool> open = open_at(x);
@@ -198,23 +204,18 @@ std::vector<Gutter> FindGutters(const std::vector<Line>& lines, int height) {
         std::vector<bool> open = open_at(best);
         std::vector<int> starts;
         for (const Gap& gap : gaps)
-            if (open[gap.line] && gap.left <= best - wide / 2 && gap.right >= best + wide / 2)
-                starts.push_back(gap.right);
+            if (open[gap.line] && covers(gap, best)) starts.push_back(gap.right);
         std::sort(starts.begin(), starts.end());
         const int edge = starts.empty() ? best : starts[starts.size() / 4] - slack;
         for (const Gap& gap : gaps)
-            if (open[gap.line] && gap.left <= best - wide / 2 && gap.right >= best + wide / 2 &&
-                gap.right < edge)
-                open[gap.line] = false;
-        std::vector<Gutter> found = GuttersAt(best, open, by_row, lines);
-        for (Gutter& gutter : found) gutter.edge = edge;
+            if (open[gap.line] && covers(gap, best) && gap.right < edge) open[gap.line] = false;
         // A column whose rows make no gutter is passed over.
-        if (found.empty()) found.push_back({best, INT_MAX, INT_MIN});
-        gutters.insert(gutters.end(), found.begin(), found.end());
+        taken.push_back(best);
+        for (Gutter& gutter : GuttersAt(best, open, by_row, lines)) {
+            gutter.edge = edge;
+            gutters.push_back(gutter);
+        }
     }
-    gutters.erase(std::remove_if(gutters.begin(), gutters.end(),
-                                 [](const Gutter& g) { return g.top > g.bottom; }),
-                  gutters.end());
     std::sort(gutters.begin(), gutters.end(),
               [](const Gutter& a, const Gutter& b) { return a.x < b.x; });
     return gutters;

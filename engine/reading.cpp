@@ -48,15 +48,16 @@ Reading DefaultReading() {
     reading.deskew_coarse_above_degrees = 1.25;
     reading.deskew_coarsest_below_dpi = 100;
     reading.deskew_coarsest_above_degrees = 1.5;
-    // Every page is read as Tesseract alone would too, and that reading is kept unless the
-    // recognizer is surer of the engine's: no choice above may leave a user with less than
-    // the program would have read. Real scans differ from rendered pages in ways the choices
-    // were not made on (a halftone, a border, paper read as words), and the word list knows
-    // little of a page in another language.
+    // Every page is read as Tesseract alone would too, and that reading is kept where the
+    // recognizer is as sure of it as of the engine's: no choice above may leave a user with
+    // less than the program would have read. Real scans differ from rendered pages in ways the
+    // choices were not made on (a halftone, a border, paper read as words), and the word list
+    // knows little of a page in another language.
     reading.plain_beside = true;
-    // ... or unless the word list knows more of the engine's, where it is sure of the page:
-    // the list knows over half its letters, and its ink is not pale (Sauvola's thresholds may
-    // break pale lines into pieces of words the list knows, and leave out the rest).
+    // ... and where the engine's reading is unsure of the page and the word list knows more of
+    // Tesseract's: the list knows under half its letters, or its ink is pale (Sauvola's
+    // thresholds may break pale lines into pieces of words the list knows, and leave out the
+    // rest).
     reading.read_again_below = 0.5;
     reading.read_again_below_contrast = 128;
     // Basque text the word list knows nearly all of reads better as the engine reads it,
@@ -68,10 +69,9 @@ Reading DefaultReading() {
     // out as if it were of 70.
     reading.parts = 2;
     reading.parts_min_dpi = 150;
-    // Below that, where the page is read whole and the second core is free, Tesseract's own
-    // reading is read beside the engine's and each line kept from the one the word list knows
-    // more of: it gives back most of the words that only Tesseract read. Above it, as many
-    // lines were lost as won, at twice the time.
+    // Below that, where the page is read whole, each line of the two readings is kept from the
+    // one the word list knows more of: it gives back most of the words that only Tesseract read.
+    // Above it, as many lines were lost as won, at twice the time.
     reading.merge_below_dpi = 150;
     // Small text stays at its size (no target). Enlarged, compressed copies and blurred print
     // read worse; sharp print on coarse lossless scans read better on the pages it was chosen

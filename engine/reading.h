@@ -78,9 +78,9 @@ struct Reading {
     // more than this share of its letters and it is not unsure of the page: the text the
     // engine was made for, which the recognizer may be as sure of read worse (above 1: none).
     double keep_first_above = 2;
-    // A page scanned below `merge_below_dpi` (or at a resolution it does not give) is read
-    // again as Tesseract reads it alone, and the two readings are merged line by line
-    // (MergeReadings); 0 reads no page so.
+    // A page scanned below `merge_below_dpi` is read again as Tesseract reads it alone, and the
+    // two readings are merged line by line (MergeReadings); 0 reads no page so, and neither is
+    // a page that does not give its resolution, which may be of any.
     int merge_below_dpi = 0;
     // A page read at its size and scanned at `parts_min_dpi` or more is read in up to this
     // many bands, cut across where white runs between its lines (FindCuts), so that they can

@@ -46,8 +46,9 @@ class Recognizer {
 
     // Reads the scan (`quality`: its JpegQuality) into `page`: its size and its lines, fitted
     // (FitLines), in the scan's pixels. Recognition stops after `deadline_ms` (0: never),
-    // through Tesseract's own monitor. A coarse page (MergesPlain) or one the reading is
-    // unsure of (ReadsAgain) is read twice within that time.
+    // through Tesseract's own monitor. A page is read twice within that time, as the reading
+    // and as Tesseract reads it alone (ReadsAgain, MergesPlain), and the two made one
+    // (KeepsPlain, MergeReadings); its rows are then joined and its columns kept apart.
     PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
 
   private:
