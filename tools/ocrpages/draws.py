@@ -42,6 +42,14 @@ def condition(seed):
     }
 
 
+def copied(cond, dpi, quality):
+    """The drawn copy scanned at `dpi` and compressed at `quality` instead (0: PNG); drawn at
+    that resolution or, if it was reduced from a finer one, from that."""
+    out = dict(cond, dpi=dpi, quality=quality)
+    out["render_dpi"] = max(dpi, cond["render_dpi"]) if cond["render_dpi"] != cond["dpi"] else dpi
+    return out
+
+
 def kind(cond):
     """The group a page is reported in: its resolution and its compression."""
     band = "70-99 dpi" if cond["dpi"] < 100 else "100-149 dpi" if cond["dpi"] < 150 else \
