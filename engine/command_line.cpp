@@ -3,6 +3,8 @@
 #include <leptonica/allheaders.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,28 @@ bool WriteStdout(const std::string& text, std::string* error) {
     }
     return true;
 }
+
+// The file kProgressVariable names, told how many pages have been read; nothing without one.
+// What the progress costs is never the run's failure.
+class Progress {
+  public:
+    Progress() {
+        if (const char* path = std::getenv(kProgressVariable); path && *path)
+            file_.reset(std::fopen(path, "w"));
+    }
+
+    void PagesRead(int read, int pages) {
+        if (!file_) return;
+        std::fprintf(file_.get(), "%d/%d\n", read, pages);
+        std::fflush(file_.get());
+    }
+
+  private:
+    struct Close {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Close> file_;
+};
 
 }  // namespace
 
@@ -100,8 +124,11 @@ bool Run(int argc, const char* const* argv, std::string* error) {
         }
         Document document;
         if (!document.Open(request.image, error)) return false;
+        Progress progress;
+        progress.PagesRead(0, document.PageCount());
         if (!ReadDocument(document, request.image, request.language, DefaultReading(),
-                          ReadingThreads(), kPageDeadlineMs, &pages, error))
+                          ReadingThreads(document.PageCount()), kPageDeadlineMs, &pages, error,
+                          [&progress](int read, int all) { progress.PagesRead(read, all); }))
             return false;
     }
     return WriteStdout(FormatHocr(pages), error);

@@ -3,6 +3,7 @@
 // once instead.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,28 @@ namespace ocroscript {
 // How long the recognizer may take over one page before the page gets a note instead.
 constexpr int kPageDeadlineMs = 120'000;
 
-// Threads that read at once, each with a model of its own: a single page's two readings in
-// two bands each, where the machine has the cores, and else two.
-int ReadingThreads();
+// The most models a page reads on at once: its two readings in two bands each.
+constexpr int kPageThreads = 4;
+// What one reading thread takes at most (a model, a page and its prepared copies), in MB.
+constexpr long long kThreadMegabytes = 100;
+// The environment variable that sets the number of reading threads, for tests and benchmarks.
+constexpr char kThreadsVariable[] = "OCROSCRIPT_THREADS";
+
+// Threads that read a document of `pages` at once, each with a model of its own: as set in
+// kThreadsVariable; else one for each core, as many as a quarter of the free memory holds,
+// for a single page up to kPageThreads, and never fewer than two.
+int ReadingThreads(int pages);
+
+// Told as each page has been read: how many have been, of how many. Called by one thread at
+// a time, in no order of pages.
+using PagesRead = std::function<void(int read, int pages)>;
 
 // Reads the open document's pages in order into `pages`. A page of a document of pages that
 // cannot be read gets its note; for a single image that is the run's failure, and `error`
-// gets its line. `threads` read pages at once; those more than the pages read a page's bands
-// (Reading::parts) at once.
+// gets its line. `threads` read pages at once, each page read as it is alone; those more than
+// the pages read a page's readings and bands (Reading::parts) at once.
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
                   const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
-                  std::string* error);
+                  std::string* error, const PagesRead& pages_read = nullptr);
 
 }  // namespace ocroscript

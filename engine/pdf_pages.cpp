@@ -51,6 +51,8 @@ class ScanFinder : public OutputDev {
                    GfxImageColorMap* colors, bool interpolate, const int* mask_colors,
                    bool inline_image) override {
         Found(state, str, width, height, colors, inline_image);
+        if (!inline_image && !mask_colors && area_is_last_)
+            KeepPixels(state, str, width, height, colors);
         OutputDev::drawImage(state, ref, str, width, height, colors, interpolate, mask_colors,
                              inline_image);
     }
@@ -72,6 +74,11 @@ class ScanFinder : public OutputDev {
     // the page, decoded as an image file of it would be.
     std::vector<unsigned char> jpeg;
     bool jpeg_fills_page = false;
+    // The scan's pixels, when it is an image of plain 8 bit gray or RGB other than a JPEG that
+    // fills the page upright (a PNG's, say): the page as the image file is, at no cost of
+    // drawing it.
+    std::vector<unsigned char> pixels;
+    int pixels_width = 0, pixels_height = 0, pixels_components = 0;
 
   private:
     void Found(GfxState* state, Stream* str, int width, int height, GfxImageColorMap* colors,
@@ -80,8 +87,11 @@ class ScanFinder : public OutputDev {
         const double* ctm = state->getCTM();
         const double across = std::hypot(ctm[0], ctm[1]);
         const double down = std::hypot(ctm[2], ctm[3]);
+        area_is_last_ = false;
         if (!(across > 0 && down > 0) || across * down <= area) return;
         area = across * down;
+        area_is_last_ = true;
+        pixels.clear();
         dpi = std::max(width / across, height / down) * 72;
         gray = !colors || colors->getNumPixelComps() == 1;
         jpeg.clear();
@@ -97,24 +107,47 @@ class ScanFinder : public OutputDev {
         }
     }
 
-    // An upright JPEG of plain gray or RGB placed over the whole page, as scanners and img2pdf
-    // write them.
-    void KeepJpeg(const double* ctm, Stream* str, GfxImageColorMap* colors) {
+    // Plain gray or RGB, 8 bits, placed upright over the whole page, as scanners and img2pdf
+    // write a scan.
+    bool FillsPage(const double* ctm, GfxImageColorMap* colors) const {
         const int components = colors->getNumPixelComps();
-        if (colors->getBits() != 8 || (components != 1 && components != 3)) return;
+        if (colors->getBits() != 8 || (components != 1 && components != 3)) return false;
         for (int i = 0; i < components; ++i) {
-            if (colors->getDecodeLow(i) != 0 || colors->getDecodeHigh(i) != 1) return;
+            if (colors->getDecodeLow(i) != 0 || colors->getDecodeHigh(i) != 1) return false;
         }
         const GfxColorSpaceMode mode = colors->getColorSpace()->getMode();
         if (mode != csDeviceGray && mode != csDeviceRGB && mode != csCalGray && mode != csCalRGB &&
             mode != csICCBased)
-            return;
+            return false;
         // Drawn upside down (as the page is shown): the image's first row at the top.
         constexpr double kPoint = 0.5;
-        if (std::abs(ctm[1]) > 1e-6 || std::abs(ctm[2]) > 1e-6 || ctm[0] <= 0 || ctm[3] >= 0 ||
-            std::abs(ctm[4]) > kPoint || std::abs(ctm[5] + ctm[3]) > kPoint ||
-            std::abs(ctm[0] - page_across_) > kPoint || std::abs(-ctm[3] - page_down_) > kPoint)
+        return std::abs(ctm[1]) <= 1e-6 && std::abs(ctm[2]) <= 1e-6 && ctm[0] > 0 && ctm[3] < 0 &&
+               std::abs(ctm[4]) <= kPoint && std::abs(ctm[5] + ctm[3]) <= kPoint &&
+               std::abs(ctm[0] - page_across_) <= kPoint &&
+               std::abs(-ctm[3] - page_down_) <= kPoint;
+    }
+
+    void KeepPixels(GfxState* state, Stream* str, int width, int height, GfxImageColorMap* colors) {
+        if (!colors || str->getKind() == strDCT || !FillsPage(state->getCTM(), colors)) return;
+        const int components = colors->getNumPixelComps();
+        const size_t size = static_cast<size_t>(width) * height * components;
+        if (width < 1 || height < 1 || size > kMaxPixelBytes) return;
+        pixels.resize(size);
+        str->reset();
+        const int read = str->doGetChars(static_cast<int>(size), pixels.data());
+        str->close();
+        if (read != static_cast<int>(size)) {
+            pixels.clear();
             return;
+        }
+        pixels_width = width;
+        pixels_height = height;
+        pixels_components = components;
+    }
+
+    // The JPEG of a scan that fills the page.
+    void KeepJpeg(const double* ctm, Stream* str, GfxImageColorMap* colors) {
+        if (!FillsPage(ctm, colors)) return;
         Stream* raw = str->getNextStream();
         if (!raw) return;
         raw->reset();
@@ -132,20 +165,21 @@ class ScanFinder : public OutputDev {
     }
 
     static constexpr size_t kMaxJpegBytes = 256u << 20;
+    // A page of the most pixels the limit lets through, in colour.
+    static constexpr size_t kMaxPixelBytes = 3 * static_cast<size_t>(kMaxPagePixels);
     double page_across_, page_down_;
+    bool area_is_last_ = false;
 };
 
-PixPtr ToPix(SplashBitmap* bitmap, bool gray) {
-    const int width = bitmap->getWidth();
-    const int height = bitmap->getHeight();
-    PixPtr pix(pixCreate(width, height, gray ? 8 : 32));
+// Rows of 8 bit gray or RGB pixels, `stride` bytes apart, as an image.
+PixPtr FromPixels(const unsigned char* row, size_t stride, int width, int height, int components) {
+    PixPtr pix(pixCreate(width, height, components == 1 ? 8 : 32));
     if (!pix) return nullptr;
-    const unsigned char* row = bitmap->getDataPtr();
     l_uint32* line = pixGetData(pix.get());
     const int words = pixGetWpl(pix.get());
-    for (int y = 0; y < height; ++y, row += bitmap->getRowSize(), line += words) {
+    for (int y = 0; y < height; ++y, row += stride, line += words) {
         for (int x = 0; x < width; ++x) {
-            if (gray) {
+            if (components == 1) {
                 SET_DATA_BYTE(line, x, row[x]);
             } else {
                 l_uint32 pixel = 0;
@@ -228,6 +262,19 @@ ImageRead PdfPages::Render(int index, long long max_pixels, PixPtr* pix, int* wi
         }
     }
 
+    if (scanned && !scan.pixels.empty() && scan.pixels_width == w && scan.pixels_height == h &&
+        doc_->getPageRotate(number) % 360 == 0) {
+        PixPtr kept = FromPixels(scan.pixels.data(),
+                                 static_cast<size_t>(scan.pixels_width) * scan.pixels_components,
+                                 scan.pixels_width, scan.pixels_height, scan.pixels_components);
+        if (kept) {
+            *width = static_cast<int>(w);
+            *height = static_cast<int>(h);
+            *pix = std::move(kept);
+            return ImageRead::kRead;
+        }
+    }
+
     const bool gray = scan.area == 0 || scan.gray;
     SplashColor paper = {255, 255, 255};
     SplashOutputDev renderer(gray ? splashModeMono8 : splashModeRGB8, 4, false, paper);
@@ -239,7 +286,7 @@ ImageRead PdfPages::Render(int index, long long max_pixels, PixPtr* pix, int* wi
     if (bitmap == nullptr) return ImageRead::kUnreadable;
     *width = bitmap->getWidth();
     *height = bitmap->getHeight();
-    *pix = ToPix(bitmap, gray);
+    *pix = FromPixels(bitmap->getDataPtr(), bitmap->getRowSize(), *width, *height, gray ? 1 : 3);
     return *pix ? ImageRead::kRead : ImageRead::kUnreadable;
 }
 

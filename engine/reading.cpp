@@ -97,8 +97,19 @@ bool Unsure(const Reading& reading, const ReadingScore& score, const PageLevels&
            levels.paper - levels.ink < reading.read_again_below_contrast;
 }
 
+namespace {
+
+// A page the word list knows nearly all of, read surely: its first reading is kept whatever
+// the plain one reads.
+bool KeepsFirst(const Reading& reading, const ReadingScore& first, bool unsure) {
+    return !unsure && first.KnownShare() > reading.keep_first_above;
+}
+
+}  // namespace
+
 bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
-    return reading.plain_beside || Unsure(reading, score, levels);
+    const bool unsure = Unsure(reading, score, levels);
+    return !KeepsFirst(reading, score, unsure) && (reading.plain_beside || unsure);
 }
 
 namespace {
@@ -112,7 +123,7 @@ double Assurance(const ReadingScore& score) { return 2 * score.sure_letters - sc
 bool KeepsPlain(const Reading& reading, const ReadingScore& first, const PageLevels& levels,
                 const ReadingScore& plain) {
     const bool unsure = Unsure(reading, first, levels);
-    if (!unsure && first.KnownShare() > reading.keep_first_above) return false;
+    if (KeepsFirst(reading, first, unsure)) return false;
     return Assurance(plain) >= Assurance(first) ||
            (unsure && plain.known_letters > first.known_letters);
 }

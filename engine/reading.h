@@ -105,7 +105,8 @@ Reading PlainReading();
 // Whether the first reading is unsure of a page: of that score, of those levels.
 bool Unsure(const Reading& reading, const ReadingScore& score, const PageLevels& levels);
 
-// Whether a reading of that score, of a page of those levels, is read again plainly.
+// Whether a reading of that score, of a page of those levels, is read again plainly: unless
+// KeepsPlain would keep it whatever the plain reading reads.
 bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels);
 
 // Whether the plain reading is kept over the first, of that score, of a page of those levels:

@@ -12,12 +12,15 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "band_pool.h"
 #include "columns.h"
 #include "geometry.h"
 #include "letters.h"
@@ -367,8 +370,9 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
     }
     if (loader_.joinable()) loader_.join();
     // Tesseract parses its numeric parameters with the C locale, which is the process's: set
-    // here, before the loader runs.
-    std::setlocale(LC_ALL, "C");
+    // here, before the loader runs, and only read once set, as other recognizers may be
+    // loading.
+    if (std::strcmp(std::setlocale(LC_ALL, nullptr), "C") != 0) std::setlocale(LC_ALL, "C");
     apis_.clear();
     reading_ = reading;
     language_ = tesslanguage;
@@ -376,11 +380,10 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
     loader_ = std::thread([this, folder, model] {
         // The models load at once, each on a thread: in little more than the time of one.
         std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis(static_cast<size_t>(threads_));
-        for (auto& api : apis) {
-            api = std::make_unique<tesseract::TessBaseAPI>();
-            // One of the process's variables: set here, before any model loads.
-            api->SetVariable("debug_file", "/dev/null");
-        }
+        for (auto& api : apis) api = std::make_unique<tesseract::TessBaseAPI>();
+        // One of the process's variables: set once, before any model loads.
+        static std::once_flag quiet;
+        std::call_once(quiet, [&apis] { apis.front()->SetVariable("debug_file", "/dev/null"); });
         const auto load = [&](size_t i) {
             SerialiseOpenMp();
             if (apis[i]->Init(folder.c_str(), model.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
@@ -402,13 +405,18 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
 }
 
 bool Recognizer::Loaded(std::string* error) {
-    if (Models()) return true;
+    if (loader_.joinable()) loader_.join();
+    if (!apis_.empty()) return true;
     *error = ModelNotLoaded(language_);
     return false;
 }
 
 bool Recognizer::Models() {
-    if (loader_.joinable()) loader_.join();
+    // A document's models are waited for by its first reader, all of them before any reads.
+    if (pool_)
+        pool_->WaitForModels();
+    else if (loader_.joinable())
+        loader_.join();
     return !apis_.empty();
 }
 
@@ -453,7 +461,11 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     Page plain;
     Prepared first_read, plain_read;
     Prepare(pix, quality, reading_, page, &first_read);
-    const bool beside = (merges || reading_.plain_beside) && threads_ > 1;
+    // ... where it is merged, or where there is a model for each band of both: else only where
+    // the first leaves the choice open, after it, as the first's bands are read at once.
+    const bool beside = (merges && (pool_ || threads_ > 1)) ||
+                        (reading_.plain_beside && !pool_ &&
+                         threads_ >= 2 * static_cast<int>(first_read.rows.size()));
     if (beside) Prepare(pix, quality, plain_reading, &plain, &plain_read);
     ReadPrepared(beside ? std::vector<Prepared*>{&first_read, &plain_read}
                         : std::vector<Prepared*>{&first_read},
@@ -630,38 +642,55 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
     std::vector<Task> tasks;
     for (Prepared* prepared : readings)
         for (size_t b = 0; b < prepared->rows.size(); ++b) tasks.push_back({prepared, b});
-    // Each model takes the next band of any reading until none is left, the first on this
-    // thread; the page's time is theirs together.
+    // The page's time is that of its bands together.
     const auto start = std::chrono::steady_clock::now();
+    const auto read = [&](const Task& task, tesseract::TessBaseAPI& api) {
+        Prepared& prepared = *task.reading;
+        const size_t b = task.band;
+        const int left_ms = MillisecondsLeft(start, deadline_ms);
+        if (left_ms < 0) {
+            prepared.outcomes[b] = PageOutcome::kTimedOut;
+            return;
+        }
+        const bool whole = prepared.images.empty();
+        const BandRows& own = prepared.rows[b];
+        const int top = prepared.starts[b];
+        prepared.outcomes[b] =
+            ReadImage(api, thresholding_, counts_, whole ? prepared.pix : prepared.images[b].get(),
+                      quality, *prepared.reading, left_ms,
+                      whole ? own
+                            : BandRows{own.layout_top - top, own.layout_bottom - top,
+                                       own.keep_top - top, own.keep_bottom - top},
+                      whole || prepared.binaries.empty() ? nullptr : prepared.binaries[b].get(),
+                      &prepared.parts[b]);
+        if (!whole) prepared.images[b].reset();
+    };
+    // A document's bands go to whichever reader's model is free.
+    if (pool_) {
+        std::vector<BandPool::Task> shared;
+        for (const Task& task : tasks) {
+            const BandRows& rows = task.reading->rows[task.band];
+            shared.push_back({[&read, &task](tesseract::TessBaseAPI& api) { read(task, api); },
+                              static_cast<double>(rows.layout_bottom - rows.layout_top) /
+                                  std::max(1, static_cast<int>(pixGetYRes(task.reading->pix)))});
+        }
+        pool_->Read(shared, *apis_.front());
+        return;
+    }
+    // Each model takes the next band of any reading until none is left, the first on this
+    // thread.
     std::atomic<size_t> next{0};
     const auto work = [&](size_t model) {
-        for (size_t t = next++; t < tasks.size(); t = next++) {
-            Prepared& prepared = *tasks[t].reading;
-            const size_t b = tasks[t].band;
-            const int left_ms = MillisecondsLeft(start, deadline_ms);
-            if (left_ms < 0) {
-                prepared.outcomes[b] = PageOutcome::kTimedOut;
-                continue;
-            }
-            const bool whole = prepared.images.empty();
-            const BandRows& own = prepared.rows[b];
-            const int top = prepared.starts[b];
-            prepared.outcomes[b] =
-                ReadImage(*apis_[model], thresholding_, counts_,
-                          whole ? prepared.pix : prepared.images[b].get(), quality,
-                          *prepared.reading, left_ms,
-                          whole ? own
-                                : BandRows{own.layout_top - top, own.layout_bottom - top,
-                                           own.keep_top - top, own.keep_bottom - top},
-                          whole || prepared.binaries.empty() ? nullptr : prepared.binaries[b].get(),
-                          &prepared.parts[b]);
-            if (!whole) prepared.images[b].reset();
-        }
+        for (size_t t = next++; t < tasks.size(); t = next++) read(tasks[t], *apis_[model]);
     };
     std::vector<std::thread> others;
     for (size_t i = 1; i < std::min(apis_.size(), tasks.size()); ++i) others.emplace_back(work, i);
     work(0);
     for (std::thread& thread : others) thread.join();
+}
+
+void Recognizer::Help() {
+    if (pool_) pool_->Help(Models() ? apis_.front().get() : nullptr);
 }
 
 PageOutcome Recognizer::Finish(Prepared* prepared) {

@@ -17,6 +17,8 @@ class TessBaseAPI;
 
 namespace ocroscript {
 
+class BandPool;
+
 enum class PageOutcome { kRead, kNotEnlarged, kNotRecognised, kTimedOut };
 
 // Tesseract with its model loaded, for the pages of a document one after another, a page's
@@ -51,6 +53,12 @@ class Recognizer {
     // (KeepsPlain, MergeReadings); its rows are then joined and its columns kept apart.
     PageOutcome Recognize(Pix* pix, int quality, int deadline_ms, Page* page);
 
+    // A reader of a document whose bands are read by whichever reader's model is free, its
+    // own one model among them. Set before its first page.
+    void Share(BandPool* pool) { pool_ = pool; }
+    // Once this reader has no page left: reads the others' bands until all have finished.
+    void Help();
+
   private:
     // A reading of the scan made ready for recognition: the image its steps leave and the
     // bands it is read in.
@@ -76,6 +84,7 @@ class Recognizer {
     std::string thresholding_;
     std::string language_;
     int threads_ = 1;
+    BandPool* pool_ = nullptr;
     std::thread loader_;
 };
 

@@ -1,5 +1,6 @@
 #include "zaldorin.h"
 
+#include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -43,6 +44,33 @@ const char kEngine[] = "ocroscript";
 #endif
 const int kProgressMaximum = 150;
 const int kTimerPeriodMs = 200;
+// The engine's variable that names the file it tells its progress in, a line "READ/PAGES"
+// as each page has been read.
+const char kProgressVariable[] = "OCROSCRIPT_PROGRESS";
+
+wxString WaitMessage() { return _("Itxaron prozesua amaitu arte mesedez, luze jo baitezake."); }
+
+// The last whole line of the engine's progress file, as pages read and pages; false before
+// the engine has told any.
+bool ReadProgress(const wxString& path, int* read, int* pages) {
+    wxFFile file;
+    wxString text;
+    if (path.empty() || !wxFileName::FileExists(path) || !file.Open(path, "rb") ||
+        !file.ReadAll(&text, wxConvISO8859_1))
+        return false;
+    // Up to the last whole line: the engine may be writing the next.
+    const size_t end = text.rfind('\n');
+    if (end == wxString::npos) return false;
+    text.Truncate(end);
+    const wxString line = text.AfterLast('\n');
+    long done = 0, all = 0;
+    if (!line.BeforeFirst('/').ToLong(&done) || !line.AfterFirst('/').ToLong(&all) || done < 0 ||
+        all < 1 || done > all)
+        return false;
+    *read = static_cast<int>(done);
+    *pages = static_cast<int>(all);
+    return true;
+}
 
 // The engine as the search path finds it; empty when it is not there to be run.
 wxString FindEngine() {
@@ -221,10 +249,17 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
     // at the end, or Escape and Tab would find no control to act on.
     wxWindow* const focused = FindFocus();
     progress = 0;
-    dlgProgress = new wxProgressDialog(
-        _("OCR prozesua martxan"), _("Itxaron prozesua amaitu arte mesedez, luze jo baitezake."),
-        kProgressMaximum, this, wxPD_APP_MODAL);
+    dlgProgress = new wxProgressDialog(_("OCR prozesua martxan"), WaitMessage(), kProgressMaximum,
+                                       this, wxPD_APP_MODAL);
     timer.Start(kTimerPeriodMs, wxTIMER_CONTINUOUS);
+
+    // The engine tells how many pages it has read in a file of its own, apart from its output
+    // and its error line; without one, the bar only moves.
+    progressFile = wxFileName::CreateTempFileName("zaldorin-");
+    pagesShown = -1;
+    wxExecuteEnv environment;
+    wxGetEnvMap(&environment.env);
+    if (!progressFile.empty()) environment.env[kProgressVariable] = progressFile;
 
     wxProcess* ocropusprocess = new wxProcess(this, ID_PROCESS);
     ocropusprocess->Redirect();
@@ -235,7 +270,8 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
         wxLogSysError(ENOENT, _("Execution of command '%s' failed"), kEngine);
     } else {
         wxBusyCursor busy;
-        exitCode = wxExecute(launchCommand, wxEXEC_SYNC | wxEXEC_HIDE_CONSOLE, ocropusprocess);
+        exitCode = wxExecute(launchCommand, wxEXEC_SYNC | wxEXEC_HIDE_CONSOLE, ocropusprocess,
+                             &environment);
     }
 
     ProcessOutput(ocropusprocess, exitCode != 0);
@@ -248,13 +284,31 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
         dlgProgress = nullptr;
     }
     delete ocropusprocess;
+    if (!progressFile.empty()) wxRemoveFile(progressFile);
+    progressFile.clear();
     mutex->Unlock();
     if (focused != nullptr) focused->SetFocus();
 }
 
 void MainDialog::OnTimer(wxTimerEvent&) {
     if (mutex->TryLock() != wxMUTEX_NO_ERROR) return;
-    if (dlgProgress != nullptr) {
+    int read = 0, pages = 0;
+    if (dlgProgress != nullptr && ReadProgress(progressFile, &read, &pages) && pages > 1) {
+        // A document's bar shows the share of its pages read, short of the maximum.
+        progress = 1 + read * (kProgressMaximum - 2) / pages;
+        wxString message;
+        const bool first = pagesShown < 0;
+        if (read != pagesShown) {
+            message = WaitMessage() + "\n" +
+                      wxString::Format(_("%d/%d orrialde irakurrita"), read, pages);
+            pagesShown = read;
+        }
+        dlgProgress->Update(progress, message);
+        // The window grows by the count's line, once.
+        if (first) dlgProgress->Fit();
+    } else if (dlgProgress != nullptr) {
+        // From where a document's count left it, too.
+        if (progress >= kProgressMaximum - 1) progress = 1;
         ++progress;
         dlgProgress->Update(progress, wxEmptyString);
         // Never reach the maximum: there the dialog would stop and wait for the user.

@@ -71,6 +71,10 @@ class MainDialog : public wxDialog {
     wxTimer timer;
     static wxMutex* mutex;
     int32_t progress = 0;
+    // The file the engine tells how many pages it has read in (empty: none), and the count
+    // last shown (-1: none yet).
+    wxString progressFile;
+    int pagesShown = -1;
     std::unique_ptr<Hunspell> lexicon;  // through Lexicon(): set once the reading has finished
     std::future<std::unique_ptr<Hunspell>> lexiconLoading;
     spelling::Table reps;

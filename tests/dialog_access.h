@@ -17,6 +17,7 @@ class DialogTestAccess {
     static wxProgressDialog*& Progress(MainDialog& dialog) { return dialog.dlgProgress; }
     static int32_t ProgressValue(MainDialog& dialog) { return dialog.progress; }
     static wxTimer& Timer(MainDialog& dialog) { return dialog.timer; }
+    static wxString& ProgressFile(MainDialog& dialog) { return dialog.progressFile; }
     static wxMutex& Mutex() { return *MainDialog::mutex; }
     static void Tick(MainDialog& dialog) {
         wxTimerEvent tick(dialog.timer);

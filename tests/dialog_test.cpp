@@ -43,13 +43,21 @@ class DialogTest : public testing::Test {
         unlink((FakeBin() + "/ocroscript").c_str());
     }
 
-    // The engine of this test: prints the given bytes and exits with the given code.
-    void FakeEngine(const std::string& out, const std::string& err, int code) {
+    // The engine of this test: prints the given bytes and exits with the given code. Given
+    // `progress`, it first writes that into the file the dialog names for it, and notes the
+    // file's name in engine.progress.
+    void FakeEngine(const std::string& out, const std::string& err, int code,
+                    const std::string& progress = "") {
         ASSERT_TRUE(WriteFile(dir + "/engine.out", out));
         ASSERT_TRUE(WriteFile(dir + "/engine.err", err));
-        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir +
-                                   "/engine.args'\ncat '" + dir + "/engine.out'\ncat '" + dir +
-                                   "/engine.err' >&2\nexit " + std::to_string(code) + "\n";
+        ASSERT_TRUE(WriteFile(dir + "/engine.said", progress));
+        std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir + "/engine.args'\n";
+        if (!progress.empty())
+            script += "printf '%s' \"$OCROSCRIPT_PROGRESS\" > '" + dir +
+                      "/engine.progress'\ncat '" + dir +
+                      "/engine.said' > \"$OCROSCRIPT_PROGRESS\"\nsleep 0.5\n";
+        script += "cat '" + dir + "/engine.out'\ncat '" + dir + "/engine.err' >&2\nexit " +
+                  std::to_string(code) + "\n";
         ASSERT_TRUE(WriteFile(FakeBin() + "/ocroscript", script, 0755));
     }
 
@@ -361,6 +369,71 @@ TEST_F(DialogTest, ProgressKeepsMovingAndNeverReachesTheEnd) {
     progress = nullptr;
     Access::Tick(*dialog);
     EXPECT_EQ(Access::ProgressValue(*dialog), before);
+}
+
+// A document's bar shows the share of its pages read, and its message counts them; a single
+// page's bar only moves, as does one whose engine has told nothing (yet) or nothing sound.
+TEST_F(DialogTest, ProgressCountsTheDocumentsPages) {
+    wxProgressDialog*& progress = Access::Progress(*dialog);
+    progress = new wxProgressDialog("t", "m", 150, dialog.get(), wxPD_APP_MODAL);
+    const std::string file = dir + "/progress";
+    Access::ProgressFile(*dialog) = file;
+    const std::string wait = "Itxaron prozesua amaitu arte mesedez, luze jo baitezake.";
+    const struct {
+        const char* said;
+        int value;  // 0: moves on by one
+        const char* message;
+    } cases[] = {
+        {"0/48\n", 1, "0/48 orrialde irakurrita"},
+        {"0/48\n1/48\n2/48\n", 7, "2/48 orrialde irakurrita"},
+        {"0/48\n1/48\n2/48\n3/", 7, "2/48 orrialde irakurrita"},  // the next line half written
+        {"0/48\n47/48\n48/48\n", 149, "48/48 orrialde irakurrita"},
+        {"0/1\n", 0, nullptr},
+        {"0/1\n1/1\n", 0, nullptr},
+        {"", 0, nullptr},
+        {"bost/48\n", 0, nullptr},
+        {"49/48\n", 0, nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.said);
+        ASSERT_TRUE(WriteFile(file, test.said));
+        const int before = Access::ProgressValue(*dialog);
+        Access::Tick(*dialog);
+        if (test.value == 0) {
+            EXPECT_EQ(progress->GetValue(), before >= 149 ? 2 : before + 1);
+            continue;
+        }
+        EXPECT_EQ(progress->GetValue(), test.value);
+        EXPECT_EQ(progress->GetMessage(), wait + "\n" + test.message);
+    }
+    // No file: the bar moves.
+    unlink(file.c_str());
+    const int before = Access::ProgressValue(*dialog);
+    Access::Tick(*dialog);
+    EXPECT_EQ(Access::ProgressValue(*dialog), before + 1);
+    delete progress;
+    progress = nullptr;
+    Access::ProgressFile(*dialog).clear();
+}
+
+// The engine is told where to say how far it is, the file is gone after the run, and what the
+// engine said there never shows, on success or on failure.
+TEST_F(DialogTest, TheEnginesProgressStaysOutOfItsMessages) {
+    FakeEngine(HocrPage(HocrLine("bbox 10 20 300 60", "Kaixo mundua")), "", 0, "0/3\n1/3\n");
+    Press(*dialog, wxID_APPLY);
+    EXPECT_TRUE(log.records.empty());
+    const std::string named = ReadFile(dir + "/engine.progress");
+    EXPECT_FALSE(named.empty());
+    EXPECT_FALSE(wxFileName::FileExists(named)) << named;
+    EXPECT_TRUE(Access::ProgressFile(*dialog).empty());
+    EXPECT_NE(ReadFile(output).find("Kaixo mundua"), std::string::npos);
+
+    FakeEngine("", "ocroscript: ezin da irakurri\n", 1, "0/3\n1/3\n");
+    Press(*dialog, wxID_APPLY);
+    ASSERT_EQ(log.At(wxLOG_Error).size(), 1u);
+    EXPECT_EQ(log.At(wxLOG_Error)[0],
+              "OCR prozesua errorearekin amaitu da:\n\nocroscript: ezin da irakurri\n");
+    EXPECT_FALSE(wxFileName::FileExists(ReadFile(dir + "/engine.progress")));
 }
 
 TEST(ReadAllLines, SplitsAtEveryLineEndAndKeepsTheLastLine) {

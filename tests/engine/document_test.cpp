@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "document_reading.h"
 #include "engine_pages.h"
 #include "hocr_header.h"
@@ -154,6 +155,28 @@ TEST_F(DocumentTest, PdfPagesComeOutInOrderWithEveryLinePlaced) {
                                " { width: " + std::to_string(kPages[line.page].width) +
                                "px; height: " + std::to_string(kPages[line.page].height) + "px;"),
                   std::string::npos);
+    }
+}
+
+// However many threads read a document, each page reads as it does alone, and the file the
+// caller names is told each page read, in a line "READ/PAGES".
+TEST_F(DocumentTest, PagesReadAsAloneOnAnyNumberOfThreadsAndTellTheirProgress) {
+    const size_t scans[] = {0, 1, 2, 2, 0, 1};
+    std::vector<std::string> images;
+    for (const size_t scan : scans) images.push_back(Image(scan));
+    const std::string pdf = *dir_ + "/sei.pdf";
+    ASSERT_TRUE(Img2Pdf(images, pdf).Succeeded());
+    const std::string progress = *dir_ + "/aurrerapena";
+    zaldorin_test::ScopedEnv told(ocroscript::kProgressVariable, progress.c_str());
+    for (const char* threads : {"1", "2", "5", "12"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        zaldorin_test::ScopedEnv set(ocroscript::kThreadsVariable, threads);
+        Outcome run;
+        ParsedPage parsed;
+        Read(pdf, &run, &parsed);
+        ASSERT_EQ(parsed.page_titles.size(), 6u);
+        for (size_t i = 0; i < 6; ++i) ExpectReadAsAlone(parsed, i, scans[i]);
+        EXPECT_EQ(ReadFile(progress), "0/6\n1/6\n2/6\n3/6\n4/6\n5/6\n6/6\n");
     }
 }
 

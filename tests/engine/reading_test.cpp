@@ -178,7 +178,9 @@ TEST(ReadsAgainTest, ReadsEveryPageAgainAndKeepsTheBetterReading) {
     };
     const ocroscript::PageLevels clean = levels(250, 10);
     ocroscript::Reading reading = ocroscript::DefaultReading();
-    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(95, 100, 95), clean));
+    EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(85, 100, 85), clean));
+    // Not a page whose first reading is kept whatever the plain one reads.
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100, 95), clean));
     reading.plain_beside = false;
     EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0, 0), clean)) << "nothing read";
     EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100, 90), clean));
