@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -131,7 +132,8 @@ bool Run(int argc, const char* const* argv, std::string* error) {
                           [&progress](int read, int all) { progress.PagesRead(read, all); }))
             return false;
     }
-    return WriteStdout(FormatHocr(pages), error);
+    return WriteStdout(FormatHocr(pages, std::filesystem::path(request.image).filename().string()),
+                       error);
 }
 
 }  // namespace ocroscript

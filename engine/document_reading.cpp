@@ -15,6 +15,7 @@
 #include "band_pool.h"
 #include "messages.h"
 #include "recognition.h"
+#include "scan_image.h"
 
 namespace ocroscript {
 
@@ -88,6 +89,8 @@ class Reader {
             return;
         }
         const PageOutcome outcome = recognizer.Recognize(pix.get(), quality, deadline_ms_, &page);
+        if (outcome == PageOutcome::kRead)
+            page.scan = !pages && ShownAsItIs(path_) ? FileAddress(path_) : EmbeddedScan(pix.get());
         pix.reset();
         if (outcome == PageOutcome::kRead) return;
         page.lines.clear();

@@ -99,7 +99,7 @@ void NoteSize(const std::vector<Page>& pages, size_t index, int* width, int* hei
 
 std::string FormatHocr(const Page& page) { return FormatHocr(std::vector<Page>{page}); }
 
-std::string FormatHocr(const std::vector<Page>& pages) {
+std::string FormatHocr(const std::vector<Page>& pages, const std::string& title) {
     std::vector<std::pair<int, int>> sizes;
     for (size_t p = 0; p < pages.size(); ++p) {
         int width = pages[p].width, height = pages[p].height;
@@ -108,9 +108,9 @@ std::string FormatHocr(const std::vector<Page>& pages) {
     }
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << kHocrHeader
-        << "<head>\n"
-           "<title>Orrialdearen testua</title>\n"
+    out << kHocrHeader << "<head>\n<title>";
+    AppendEscaped(out, title);
+    out << "</title>\n"
            "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\"/>\n"
            "<meta name=\"ocr-system\" content=\"ocroscript, tesseract "
         << tesseract::TessBaseAPI::Version()
@@ -127,9 +127,37 @@ std::string FormatHocr(const std::vector<Page>& pages) {
         << kFonts
         << "; font-kerning: none; font-variant-ligatures: none; transform-origin: 0 0; }\n"
            "p.ocr_note { margin: 0; padding: 0 4%; line-height: 1.3; font-family: "
-        << kFonts << "; }\n";
+        << kFonts
+        << "; }\n"
+           // The scan beneath the lines, on demand (the page script's "i" and button): the
+           // text stays over it, faint, where it can be selected and compared with its print.
+           "img.ocr_scan, p.ocr_scan { display: none; position: absolute; left: 0; top: 0; "
+           "width: 100%; height: 100%; margin: 0; }\n"
+           "body.irudia img.ocr_scan { display: block; }\n"
+           "body.irudia p.ocr_scan { display: block; box-sizing: border-box; padding: 2% 4%; "
+           "line-height: 1.3; background: #fff3c4; font-family: "
+        << kFonts
+        << "; }\n"
+           "body.irudia span.ocr_line { color: rgba(190, 0, 0, 0.55); }\n"
+           "body.irudia span.ocr_line:hover { color: #b00; background: rgba(255, 255, 255, "
+           "0.85); outline: 2px solid rgba(190, 0, 0, 0.6); }\n"
+           "#irudia { position: fixed; right: 8px; top: 8px; z-index: 1; font: 14px sans-serif; "
+           "padding: 4px 10px; opacity: 0.85; }\n"
+           // One sheet for each page, fitted to it, without the button or the grey between.
+           "@media print {\n"
+           "@page { margin: 0; }\n"
+           "body { background: #fff; }\n"
+           "#irudia { display: none; }\n"
+           "div.ocr_page { break-after: page; break-inside: avoid; }\n"
+           "}\n";
+    std::ostringstream print;
+    print.imbue(std::locale::classic());
     for (size_t p = 0; p < pages.size(); ++p) {
         const auto [width, height] = sizes[p];
+        // Printed at the sheet's size: zoomed, which the sheets' breaks see, not transformed.
+        if (width > 0 && height > 0)
+            print << "#page_" << p + 1 << " { transform: none !important; margin: 0 !important; "
+                  << "zoom: min(100vw / " << width << "px, 100vh / " << height << "px); }\n";
         out << "#page_" << p + 1 << " { width: " << width << "px; height: " << height << "px;";
         // A browser that divides lengths fits the page to the window without a script.
         if (width > 0) {
@@ -145,6 +173,7 @@ std::string FormatHocr(const std::vector<Page>& pages) {
         }
         out << " }\n";
     }
+    out << "@media print {\n" << print.str() << "}\n";
     size_t number = 0;
     for (const Page& page : pages) {
         for (const Line& line : page.lines) out << LineRule(line, ++number);
@@ -154,12 +183,18 @@ std::string FormatHocr(const std::vector<Page>& pages) {
         << kPageScript
         << "</script>\n"
            "</head>\n"
-           "<body>\n";
+           // The recognised text is Basque, for screen readers, translators and hyphenation.
+           "<body lang=\"eu\" xml:lang=\"eu\">\n";
     number = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         const Page& page = pages[p];
         out << "<div class=\"ocr_page\" id=\"page_" << p + 1 << "\" title=\"bbox 0 0 "
             << sizes[p].first << ' ' << sizes[p].second << "\">\n";
+        if (!page.scan.empty()) {
+            out << "<img class=\"ocr_scan\" alt=\"\" src=\"";
+            AppendEscaped(out, page.scan);
+            out << "\"/>\n";
+        }
         if (!page.note.empty()) {
             out << "<p class=\"ocr_note\">";
             AppendEscaped(out, page.note);

@@ -13,7 +13,9 @@ namespace ocroscript {
 // The dialog relies on the exact layout of the document's first four lines.
 std::string FormatHocr(const Page& page);
 // A document: its pages one below the other, in order, each the size of its scan; a page with
-// a note shows the note instead, as a band the width of the pages around it.
-std::string FormatHocr(const std::vector<Page>& pages);
+// a note shows the note instead, as a band the width of the pages around it. `title` is the
+// page's title (the scanned file's name), as text.
+std::string FormatHocr(const std::vector<Page>& pages,
+                       const std::string& title = "Orrialdearen testua");
 
 }  // namespace ocroscript

@@ -100,6 +100,9 @@ struct Page {
     bool plain_kept = false;
     // A page of a document that was not read: the note that stands in its place.
     std::string note;
+    // The address of the page's scan, shown beneath its text on demand (scan_image.h); empty:
+    // none.
+    std::string scan;
 };
 
 }  // namespace ocroscript

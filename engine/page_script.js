@@ -83,6 +83,44 @@
     });
   }
 
-  document.addEventListener('DOMContentLoaded', fitPages);
+  // The scan beneath each page's lines, shown and hidden by "i" or the button; a scan whose
+  // file has moved says so in its place.
+  function missing(scan) {
+    var note = document.createElement('p');
+    note.className = 'ocr_scan';
+    note.style.fontSize = Math.max(1, scan.parentNode.offsetWidth / 40) + 'px';
+    note.textContent = 'Eskaneatutako irudia ez dago lehen zegoen tokian: ' +
+      decodeURIComponent(scan.getAttribute('src').replace(/^file:\/\//, ''));
+    scan.parentNode.replaceChild(note, scan);
+  }
+
+  function toggleScans() {
+    document.body.classList.toggle('irudia');
+  }
+
+  function setUpScans() {
+    var scans = Array.prototype.slice.call(document.querySelectorAll('img.ocr_scan'));
+    if (!scans.length) return;
+    scans.forEach(function (scan) {
+      if (scan.complete ? !scan.naturalWidth : false) missing(scan);
+      else scan.addEventListener('error', function () { missing(scan); });
+    });
+    var button = document.createElement('button');
+    button.id = 'irudia';
+    button.type = 'button';
+    button.textContent = 'Irudia';
+    button.title = 'Eskaneatutako irudia testuaren azpian (i)';
+    button.addEventListener('click', toggleScans);
+    document.body.appendChild(button);
+    document.addEventListener('keydown', function (event) {
+      if (event.key !== 'i' || event.ctrlKey || event.altKey || event.metaKey) return;
+      toggleScans();
+    });
+  }
+
+  document.addEventListener('DOMContentLoaded', function () {
+    setUpScans();
+    fitPages();
+  });
   window.addEventListener('resize', fitPages);
 })();

@@ -73,6 +73,11 @@ TEST(DialogDocumentTest, PdfPagesStackInOrderWithEveryLinePlaced) {
     // Every line placed by the dialog's span pass.
     EXPECT_EQ(Count(page, "class=\"ocr_line\""), expected.size());
     EXPECT_EQ(Count(page, "style=\"position:absolute; left:"), expected.size());
+    // Titled by the file, marked Basque, each page with its scan beneath, in the page.
+    EXPECT_NE(page.find("<title>dokumentua.pdf</title>"), std::string::npos);
+    EXPECT_NE(page.find("<body lang=\"eu\" xml:lang=\"eu\">"), std::string::npos);
+    EXPECT_EQ(Count(page, "<img class=\"ocr_scan\" alt=\"\" src=\"data:image/jpeg;base64,"),
+              kPageLines.size());
 
     // Locked: the engine's line, no page written, no browser.
     ASSERT_TRUE(WriteFile(output, "lehengo orria"));
@@ -85,6 +90,31 @@ TEST(DialogDocumentTest, PdfPagesStackInOrderWithEveryLinePlaced) {
                   dir + "/pasahitza.pdf\n");
     EXPECT_EQ(ReadFile(output), "lehengo orria");
     EXPECT_TRUE(NoBrowserCalls());
+}
+
+// A scan's own PNG is referred to by its address, and a name made of markup stays the text of
+// the title, through the engine and the dialog's writing.
+TEST(DialogDocumentTest, ImageNameIsTheTitleAsTextAndTheScanItsAddress) {
+    const std::string dir = MakeTempDir("dialogname");
+    ASSERT_FALSE(dir.empty());
+    TextPage page;
+    page.lines = kPageLines[0];
+    page.after = {"-gravity", "center",      "-extent", "1500x400", "-alpha",
+                  "off",      "-colorspace", "Gray",    "-depth",   "8"};
+    const std::string image = dir + "/<b>&.png";
+    ASSERT_TRUE(Render(page, image).Succeeded());
+    CapturedLog log;
+    ForgetBrowserCalls();
+    const std::string output = dir + "/orria.html";
+    RunDialog(image, output, &log);
+    EXPECT_TRUE(log.records.empty()) << (log.records.empty() ? "" : log.records[0].second);
+    const std::string written = ReadFile(output);
+    EXPECT_NE(written.find("<title>&lt;b&gt;&amp;.png</title>"), std::string::npos);
+    EXPECT_EQ(written.find("<b>"), std::string::npos);
+    EXPECT_NE(
+        written.find("<img class=\"ocr_scan\" alt=\"\" src=\"file://" + dir + "/%3Cb%3E%26.png\""),
+        std::string::npos);
+    EXPECT_EQ(SpanTexts(written), kPageLines[0]);
 }
 
 }  // namespace

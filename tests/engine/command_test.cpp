@@ -186,6 +186,21 @@ TEST_F(EngineTest, SetsLinesAtTheirSizeAndTheSaveKeepsTheHead) {
     }
 }
 
+// The document without the lines that name its file: its title and its scan's address.
+std::string WithoutName(const std::string& hocr) {
+    std::string out;
+    size_t at = 0;
+    while (at < hocr.size()) {
+        size_t end = hocr.find('\n', at);
+        end = end == std::string::npos ? hocr.size() : end + 1;
+        const std::string line = hocr.substr(at, end - at);
+        if (line.rfind("<title>", 0) != 0 && line.rfind("<img class=\"ocr_scan\"", 0) != 0)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
 // TESSDATA_PREFIX belongs to the dialog's spelling data: the engine must not look there for
 // models. Odd file names reach it as one argument.
 TEST_F(EngineTest, IgnoresTessdataPrefixAndTakesAnyPath) {
@@ -205,8 +220,13 @@ TEST_F(EngineTest, IgnoresTessdataPrefixAndTakesAnyPath) {
         Outcome run = Recognize(c.image, c.prefix.c_str());
         EXPECT_TRUE(run.exited && run.code == 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, page_->out);
+        EXPECT_EQ(WithoutName(run.out), WithoutName(page_->out));
     }
+    const Outcome run = Recognize(odd, empty.c_str());
+    EXPECT_NE(run.out.find("<title>orri &quot;bitxia&quot; ñ.png</title>"), std::string::npos);
+    EXPECT_NE(run.out.find("src=\"file://" + odd_folder.substr(0, odd_folder.size() - 7) +
+                           "bi%20hitz/orri%20%22bitxia%22%20%C3%B1.png\""),
+              std::string::npos);
 }
 
 // Models may ship in a tessdata folder next to the program. The small English model, under a
