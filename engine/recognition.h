@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "bands.h"
 #include "page.h"
 #include "reading.h"
 #include "word_counts.h"
@@ -18,8 +19,6 @@ class TessBaseAPI;
 namespace ocroscript {
 
 class BandPool;
-
-enum class PageOutcome { kRead, kNotEnlarged, kNotRecognised, kTimedOut };
 
 // Tesseract with its model loaded, for the pages of a document one after another, a page's
 // bands (Reading::parts) at once on as many threads as it has models. One per page read at
