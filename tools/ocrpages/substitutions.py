@@ -25,8 +25,8 @@ from .scoring import align, distance, tokens
 # fix at least twice as many as it breaks and misleads together.
 MIN_NET = 3
 # ... and fix at least this many different misreadings: with a text read in several fonts, one
-# misread word recurs without being evidence (held-out measurement: docs/measurements/spelling-data.md, the 3rd
-# table).
+# misread word recurs without being evidence (held-out measurement:
+# docs/measurements/spelling-data.md, the 3rd table).
 MIN_WORDS = 4
 MAX_ENTRIES = 24
 KINDS = ("fixed", "broken", "wrong2", "loose")
