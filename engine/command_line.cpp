@@ -1,3 +1,4 @@
+// The ocroscript command: its arguments parsed, the document read, the hOCR printed.
 #include "command_line.h"
 
 #include <leptonica/allheaders.h>

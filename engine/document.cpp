@@ -1,3 +1,4 @@
+// The file the user names opened as one image, a TIFF's pages or a PDF's, page by page.
 #include "document.h"
 
 #include <leptonica/allheaders.h>

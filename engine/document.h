@@ -5,16 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "page_limits.h"
 #include "page_image.h"
 #include "pix_ptr.h"
 
 namespace ocroscript {
 
 class PdfPages;
-
-// The most pages a document may have: a thick book, which at a few seconds a page already
-// takes an hour or more.
-constexpr int kMaxDocumentPages = 1000;
 
 class Document {
   public:

@@ -1,3 +1,4 @@
+// Every page of a document read at once on the machine's cores, in order, each as alone.
 #include "document_reading.h"
 
 #include <algorithm>

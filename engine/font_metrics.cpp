@@ -1,3 +1,4 @@
+// The fonts the written page sets its lines in.
 #include "font_metrics.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Line boxes and baselines: fitted to their text, turned and scaled back to the scan.
 #include "geometry.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The hOCR page: header, stylesheet, script, and every page's lines with their boxes.
 #include "hocr_writer.h"
 
 #include <tesseract/baseapi.h>

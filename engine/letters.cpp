@@ -1,3 +1,4 @@
+// A recognised word's letters: apostrophes made one, accents read plain where the list says.
 #include "letters.h"
 
 #include <algorithm>

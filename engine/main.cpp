@@ -1,3 +1,4 @@
+// ocroscript's main: the run, and its one line on failure.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,3 +1,4 @@
+// Two readings of a page made one, line by line, and a row's pieces joined.
 #include "merging.h"
 
 #include <algorithm>

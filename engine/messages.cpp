@@ -1,7 +1,7 @@
+// Every line the engine may say to the user, in Basque.
 #include "messages.h"
 
-#include "document.h"
-#include "page_image.h"
+#include "page_limits.h"
 
 namespace ocroscript {
 

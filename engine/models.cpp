@@ -1,3 +1,4 @@
+// Which model reads a language, and where it is found.
 #include "models.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// A page image read upright, its size checked first and its JPEG quality judged.
 #include "page_image.h"
 
 #include <leptonica/allheaders.h>

@@ -5,13 +5,10 @@
 #include <cstddef>
 #include <string>
 
+#include "page_limits.h"
 #include "pix_ptr.h"
 
 namespace ocroscript {
-
-// The most pixels a page may have. An A3 page scanned at 600 dpi (70 million) reads; far
-// beyond it, memory runs out before the text is read.
-constexpr long long kMaxPagePixels = 100'000'000;
 
 enum class ImageRead { kRead, kUnreadable, kTooLarge };
 

@@ -1,3 +1,4 @@
+// A PDF's pages as images, each at the resolution of its scan.
 #include "pdf_pages.h"
 
 #include <GfxState.h>

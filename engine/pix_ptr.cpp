@@ -1,3 +1,4 @@
+// Leptonica images owned and released.
 #include "pix_ptr.h"
 
 #include <leptonica/allheaders.h>

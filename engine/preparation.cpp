@@ -1,3 +1,4 @@
+// A page's pixels made ready for the recognizer: levels, evening, turning, bands, sharpening.
 #include "preparation.h"
 
 #include <leptonica/allheaders.h>

@@ -1,3 +1,4 @@
+// The libraries' own output kept off standard output and error.
 #include "quiet_streams.h"
 
 #include <fcntl.h>

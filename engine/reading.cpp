@@ -1,3 +1,4 @@
+// The reading policy: what the engine does to a page and when, as DefaultReading says.
 #include "reading.h"
 
 #include <algorithm>

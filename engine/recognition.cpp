@@ -1,3 +1,4 @@
+// One page read: its readings prepared, their bands read on the models, the two made one.
 #include "recognition.h"
 
 #include <leptonica/allheaders.h>

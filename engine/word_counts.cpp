@@ -1,3 +1,4 @@
+// How common a language's words are, from the file beside its model.
 #include "word_counts.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The engine's page repaired, parsed, its spans placed and corrected, and written.
 #include "hocr_page.h"
 
 #include <fcntl.h>

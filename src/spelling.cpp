@@ -1,3 +1,4 @@
+// The substitution table, word splitting and the search for a word the lexicon knows.
 #include "spelling.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The dialog: the user's choices, the engine's run with its progress, and the messages.
 #include "zaldorin.h"
 
 #include <wx/ffile.h>

@@ -5,6 +5,8 @@
 #include "recognition.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
