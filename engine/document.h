@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "page_limits.h"
 #include "page_image.h"
+#include "page_limits.h"
 #include "pix_ptr.h"
 
 namespace ocroscript {

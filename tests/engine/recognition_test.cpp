@@ -5,8 +5,6 @@
 #include "recognition.h"
 
 #include <gtest/gtest.h>
-
-#include <climits>
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
