@@ -21,12 +21,4 @@ namespace ocroscript {
 // Boxes are the recognizer's, in the same pixels. Returns how many lines and words were taken.
 int MergeReadings(const Page& other, const WordCounts& counts, Page* page);
 
-// Joins into one line, where its first piece stood in the page's order, pieces of one row that
-// a reading laid out apart, across a gap no wider than two lines are high, where text runs on
-// across it: the page's nearest lines above and below run across the gap, or those on one side
-// do and on the other no line lies over or under the right piece. Tesseract takes a gap
-// between words that happen to line up on a few rows for a gutter, and reads what lies right
-// of it before or after the rest of its row. Pieces that overlap stay apart.
-void JoinRowPieces(Page* page);
-
 }  // namespace ocroscript

@@ -25,6 +25,7 @@
 #include "pix_ptr.h"
 #include "preparation.h"
 #include "quiet_streams.h"
+#include "rows.h"
 #include "serial_openmp.h"
 
 namespace ocroscript {

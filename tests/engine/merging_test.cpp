@@ -9,6 +9,7 @@
 
 #include "geometry.h"
 #include "page.h"
+#include "rows.h"
 #include "word_counts.h"
 
 namespace engine_test {
