@@ -17,6 +17,7 @@
 #include "band_pool.h"
 #include "bands.h"
 #include "columns.h"
+#include "cuts.h"
 #include "geometry.h"
 #include "merging.h"
 #include "messages.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cuts.h"
 #include "engine_pages.h"
 #include "reading.h"
 
