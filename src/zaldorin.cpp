@@ -250,9 +250,9 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
     // and its error line; without one, the bar only moves.
     progressFile = wxFileName::CreateTempFileName("zaldorin-");
     pagesShown = -1;
-    wxExecuteEnv environment;
-    wxGetEnvMap(&environment.env);
-    if (!progressFile.empty()) environment.env[kProgressVariable] = progressFile;
+    // Set here and inherited: the toolkit would set a given environment in the forked child,
+    // where allocating memory may wait forever on a lock another thread held at the fork.
+    if (!progressFile.empty()) wxSetEnv(kProgressVariable, progressFile);
 
     wxProcess* ocropusprocess = new wxProcess(this, ID_PROCESS);
     ocropusprocess->Redirect();
@@ -263,8 +263,7 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
         wxLogSysError(ENOENT, _("Execution of command '%s' failed"), kEngine);
     } else {
         wxBusyCursor busy;
-        exitCode = wxExecute(launchCommand, wxEXEC_SYNC | wxEXEC_HIDE_CONSOLE, ocropusprocess,
-                             &environment);
+        exitCode = wxExecute(launchCommand, wxEXEC_SYNC | wxEXEC_HIDE_CONSOLE, ocropusprocess);
     }
 
     ProcessOutput(ocropusprocess, exitCode != 0);
@@ -277,6 +276,7 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
         dlgProgress = nullptr;
     }
     delete ocropusprocess;
+    wxUnsetEnv(kProgressVariable);
     if (!progressFile.empty()) wxRemoveFile(progressFile);
     progressFile.clear();
     mutex->Unlock();
