@@ -48,7 +48,7 @@ bool SavePage(const std::string& in, const std::string& out, const spelling::Tab
     std::string bytes;
     if (!zaldorin_test::ReadFile(in, &bytes)) return false;
     std::vector<std::string> lines = zaldorin_test::EngineLines(bytes);
-    const hocr_page::SaveResult result = hocr_page::SaveToOutputFile(
+    const hocr_page::SaveResult result = hocr_page::WritePage(
         lines, out,
         [&](const std::string& text) { return spelling::CorrectText(text, reps, lexicon); });
     return result.write == hocr_page::Write::kWritten;

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         ocroscript::QuietStreams quiet;
         ocroscript::Document document;
         read = document.Open(path, &error) &&
-               ocroscript::ReadDocument(document, path, "eus", ocroscript::DefaultReading(),
-                                        threads, ocroscript::kPageDeadlineMs, &pages, &error);
+               ocroscript::ReadDocument(document, path, "eus", ocroscript::DefaultPolicy(), threads,
+                                        ocroscript::kPageDeadlineMs, &pages, &error);
     }
     if (!read) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -2,106 +2,165 @@
 //
 // Usage: reading [--x-height SMALL:TARGET:MAX] [--enlarge-below DPI] [--enlarge-jpeg]
 //                [--enlarge-steeper STEEPNESS] [--lanczos|--linear]
-//                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY] [--even SPREAD:CONTRAST]
-//                [--stretch-even-paper] [--alternatives] [--plain-acute MIN_COUNT]
-//                [--merge-below DPI]
-//                [--read-again SHARE[:CONTRAST]] [--deskew DEGREES[:MIN_DPI]] [--parts N[:MIN_DPI]]
+//                [--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY | --no-sharpen]
+//                [--background ABOVE_SPREAD:STRETCH_BELOW_CONTRAST | --no-background]
+//                [--deskew DPI:DEGREES[,DPI:DEGREES]... | --no-deskew] [--bands N[:MIN_DPI]]
+//                [--plain-acute MIN_COUNT] [--no-french-vowels] [--merge-below DPI]
+//                [--read-again SHARE[:CONTRAST]] [--keep-first-above SHARE]
 //                [--plain] [--no-plain-beside] [--no-row-joins] [--no-columns]
-//                [--no-french-vowels] [--keep-first-above SHARE]
 //                [--set NAME=VALUE]...
 //                --tesslanguage=LANG IMAGE
+// A limit of 0 turns it off. Enlarging, off in the engine, starts from lossless scans below
+// 150 dpi with steep edges (EdgeSteepness 0.35), which the other --enlarge options change.
 // Prints the hOCR page as ocroscript would, then on stderr what it judged of the page
 // ("x_height X scale S ..."). --plain starts from Tesseract's own reading, so it comes first.
 #include "reading.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "document_reading.h"
 #include "hocr_writer.h"
 #include "page.h"
-#include "recognition.h"
+
+namespace {
+
+// The policy's enlarging, made once an option asks for it: off in the engine. It starts as
+// measured worth it: coarse lossless scans only, sharp print only.
+ocroscript::Enlarging& Enlarge(ocroscript::ReadingPolicy* policy) {
+    if (!policy->enlarging) {
+        policy->enlarging = ocroscript::Enlarging{};
+        policy->enlarging->below_dpi = 150;
+        policy->enlarging->jpeg = false;
+        policy->enlarging->min_steepness = 0.35;
+    }
+    return *policy->enlarging;
+}
+
+ocroscript::SecondReading& Second(ocroscript::ReadingPolicy* policy) {
+    if (!policy->second) policy->second = ocroscript::SecondReading{};
+    return *policy->second;
+}
+
+// A number of levels or dots per inch where 0 turns the stage's limit off.
+std::optional<int> Limit(int value) { return value > 0 ? std::optional<int>(value) : std::nullopt; }
+
+bool Fails(const char* usage) {
+    std::fprintf(stderr, "reading: %s\n", usage);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
+    ocroscript::ReadingPolicy policy = ocroscript::DefaultPolicy();
     std::string language, image;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--x-height" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%lf:%lf:%lf", &reading.small_x_height,
-                            &reading.target_x_height, &reading.max_scale) != 3) {
-                std::fprintf(stderr, "reading: --x-height SMALL:TARGET:MAX\n");
+        const bool more = i + 1 < argc;
+        if (arg == "--x-height" && more) {
+            ocroscript::Enlarging& enlarging = Enlarge(&policy);
+            if (std::sscanf(argv[++i], "%lf:%lf:%lf", &enlarging.small_x_height,
+                            &enlarging.target_x_height, &enlarging.max_scale) != 3 &&
+                Fails("--x-height SMALL:TARGET:MAX"))
                 return EXIT_FAILURE;
-            }
-        } else if (arg == "--enlarge-below" && i + 1 < argc) {
-            reading.enlarge_below_dpi = std::atoi(argv[++i]);
-        } else if (arg == "--enlarge-steeper" && i + 1 < argc) {
-            reading.enlarge_min_steepness = std::atof(argv[++i]);
+        } else if (arg == "--enlarge-below" && more) {
+            Enlarge(&policy).below_dpi = Limit(std::atoi(argv[++i]));
+        } else if (arg == "--enlarge-steeper" && more) {
+            Enlarge(&policy).min_steepness = std::atof(argv[++i]);
         } else if (arg == "--enlarge-jpeg") {
-            reading.enlarge_jpeg = true;
+            Enlarge(&policy).jpeg = true;
         } else if (arg == "--lanczos") {
-            reading.interpolation = ocroscript::Interpolation::kLanczos;
+            Enlarge(&policy).interpolation = ocroscript::Interpolation::kLanczos;
         } else if (arg == "--linear") {
-            reading.interpolation = ocroscript::Interpolation::kLinear;
-        } else if (arg == "--sharpen" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d:%lf:%d", &reading.sharpen_half_width,
-                            &reading.sharpen_fraction, &reading.sharpen_min_quality) != 3) {
-                std::fprintf(stderr, "reading: --sharpen HALF_WIDTH:FRACTION:MIN_QUALITY\n");
+            Enlarge(&policy).interpolation = ocroscript::Interpolation::kLinear;
+        } else if (arg == "--sharpen" && more) {
+            ocroscript::Sharpening sharpening;
+            int quality = 0;
+            if (std::sscanf(argv[++i], "%d:%lf:%d", &sharpening.half_width, &sharpening.fraction,
+                            &quality) != 3 &&
+                Fails("--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY"))
                 return EXIT_FAILURE;
-            }
-        } else if (arg == "--even" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d:%d", &reading.flatten_above_spread,
-                            &reading.stretch_below_contrast) != 2) {
-                std::fprintf(stderr,
-                             "reading: --even FLATTEN_ABOVE_SPREAD:STRETCH_BELOW_CONTRAST\n");
+            sharpening.min_jpeg_quality = Limit(quality);
+            policy.sharpening = sharpening;
+        } else if (arg == "--no-sharpen") {
+            policy.sharpening.reset();
+        } else if (arg == "--background" && more) {
+            int spread = 0, contrast = 0;
+            if (std::sscanf(argv[++i], "%d:%d", &spread, &contrast) != 2 &&
+                Fails("--background ABOVE_SPREAD:STRETCH_BELOW_CONTRAST"))
                 return EXIT_FAILURE;
-            }
-        } else if (arg == "--stretch-even-paper") {
-            reading.stretch_even_paper = true;
-        } else if (arg == "--read-again" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%lf:%d", &reading.read_again_below,
-                            &reading.read_again_below_contrast) < 1) {
-                std::fprintf(stderr, "reading: --read-again SHARE[:CONTRAST]\n");
+            policy.background = ocroscript::BackgroundNormalisation{spread, Limit(contrast)};
+        } else if (arg == "--no-background") {
+            policy.background.reset();
+        } else if (arg == "--read-again" && more) {
+            double share = 0;
+            int contrast = 0;
+            if (std::sscanf(argv[++i], "%lf:%d", &share, &contrast) < 1 &&
+                Fails("--read-again SHARE[:CONTRAST]"))
                 return EXIT_FAILURE;
+            ocroscript::SecondReading& second = Second(&policy);
+            second.unsure_below_known_share =
+                share > 0 ? std::optional<double>(share) : std::nullopt;
+            second.unsure_below_contrast = Limit(contrast);
+        } else if (arg == "--deskew" && more) {
+            ocroscript::Deskewing deskewing;
+            for (std::string rows = argv[++i]; !rows.empty();) {
+                // DPI:DEGREES,... from the finest resolution down.
+                ocroscript::DeskewLimit limit{};
+                if (std::sscanf(rows.c_str(), "%d:%lf", &limit.from_dpi, &limit.above_degrees) !=
+                        2 &&
+                    Fails("--deskew DPI:DEGREES[,DPI:DEGREES]..."))
+                    return EXIT_FAILURE;
+                deskewing.limits.push_back(limit);
+                const size_t comma = rows.find(',');
+                rows = comma == std::string::npos ? "" : rows.substr(comma + 1);
             }
-        } else if (arg == "--deskew" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%lf:%d:%lf:%lf", &reading.deskew_above_degrees,
-                            &reading.deskew_min_dpi, &reading.deskew_coarse_above_degrees,
-                            &reading.deskew_coarsest_above_degrees) < 1) {
-                std::fprintf(stderr, "reading: --deskew DEGREES[:MIN_DPI[:COARSE[:COARSEST]]]\n");
+            policy.deskewing = deskewing;
+        } else if (arg == "--no-deskew") {
+            policy.deskewing.reset();
+        } else if (arg == "--bands" && more) {
+            ocroscript::Banding banding = policy.banding.value_or(ocroscript::Banding{});
+            if (std::sscanf(argv[++i], "%d:%d", &banding.most, &banding.min_dpi) < 1 &&
+                Fails("--bands N[:MIN_DPI]"))
                 return EXIT_FAILURE;
-            }
-        } else if (arg == "--parts" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d:%d", &reading.parts, &reading.parts_min_dpi) < 1) {
-                std::fprintf(stderr, "reading: --parts N[:MIN_DPI]\n");
-                return EXIT_FAILURE;
-            }
-        } else if (arg == "--merge-below" && i + 1 < argc) {
-            reading.merge_below_dpi = std::atoi(argv[++i]);
-        } else if (arg == "--alternatives") {
-            reading.alternatives = true;
-        } else if (arg == "--plain-acute" && i + 1 < argc) {
-            reading.plain_acute_min_count = std::atoi(argv[++i]);
+            policy.banding = banding;
+        } else if (arg == "--merge-below" && more) {
+            Second(&policy).merge_below_dpi = Limit(std::atoi(argv[++i]));
+        } else if (arg == "--plain-acute" && more) {
+            policy.accents.plain_acute_min_count = Limit(std::atoi(argv[++i]));
         } else if (arg == "--no-french-vowels") {
-            reading.plain_french_vowels = false;
+            policy.accents.plain_french_vowels = false;
         } else if (arg == "--no-row-joins") {
-            reading.join_row_pieces = false;
+            policy.layout.join_row_pieces = false;
         } else if (arg == "--no-columns") {
-            reading.columns_apart = false;
+            policy.layout.columns_apart = false;
         } else if (arg == "--no-plain-beside") {
-            reading.plain_beside = false;
-        } else if (arg == "--keep-first-above" && i + 1 < argc) {
-            reading.keep_first_above = std::atof(argv[++i]);
+            Second(&policy).every_page = false;
+        } else if (arg == "--keep-first-above" && more) {
+            const double share = std::atof(argv[++i]);
+            Second(&policy).keep_first_above_known_share =
+                share <= 1 ? std::optional<double>(share) : std::nullopt;
         } else if (arg == "--plain") {
-            reading = ocroscript::PlainReading();
-        } else if (arg == "--set" && i + 1 < argc) {
+            // Tesseract's own reading alone, whole: no bands, nothing read again.
+            policy = ocroscript::PlainPolicy(policy);
+            policy.banding.reset();
+        } else if (arg == "--set" && more) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');
-            if (equals == std::string::npos) {
-                std::fprintf(stderr, "reading: --set NAME=VALUE\n");
-                return EXIT_FAILURE;
-            }
-            reading.variables.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
+            if (equals == std::string::npos && Fails("--set NAME=VALUE")) return EXIT_FAILURE;
+            const std::string name = setting.substr(0, equals);
+            const std::string value = setting.substr(equals + 1);
+            // The thresholds decide the bands too, and the characters are the plain reading's.
+            if (name == "tessedit_char_whitelist")
+                policy.characters = value;
+            else if (name == "thresholding_method")
+                policy.thresholding =
+                    static_cast<ocroscript::Thresholding>(std::atoi(value.c_str()));
+            else
+                policy.variables.emplace_back(name, value);
         } else if (arg.rfind("--tesslanguage=", 0) == 0) {
             language = arg.substr(15);
         } else {
@@ -114,7 +173,7 @@ int main(int argc, char** argv) {
     }
     ocroscript::Page page;
     std::string error;
-    if (!ocroscript::RecognizePage(image, language, reading, &page, &error)) {
+    if (!ocroscript::RecognizePage(image, language, policy, &page, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return EXIT_FAILURE;
     }
@@ -126,9 +185,9 @@ int main(int argc, char** argv) {
         "deskewed %.2f bands %d known_letters %d/%d known_words %d/%d sure_letters %.0f again %d "
         "plain %d\n",
         page.x_height, page.scale, page.steepness, page.levels.paper, page.levels.paper_spread,
-        page.levels.ink, (page.flattened ? 1 : 0) + (page.stretched ? 2 : 0), page.deskewed,
-        page.bands, page.score.known_letters, page.score.letters, page.score.known_words,
-        page.score.words, page.score.sure_letters, page.read_again ? 1 : 0,
+        page.levels.ink, (page.background_normalised ? 1 : 0) + (page.contrast_stretched ? 2 : 0),
+        page.deskewed, page.bands, page.score.known_letters, page.score.letters,
+        page.score.known_words, page.score.words, page.score.sure_letters, page.read_again ? 1 : 0,
         page.plain_kept ? 1 : 0);
     return EXIT_SUCCESS;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "geometry.h"
@@ -23,36 +24,41 @@ namespace {
 // The narrowest page, in pixels, that Sauvola's thresholds can read.
 constexpr int kMinLocalThresholdSide = 16;
 
+// The policy's variables on the api, its thresholds and characters first.
+void SetPolicyVariables(tesseract::TessBaseAPI& api, const ReadingPolicy& policy) {
+    api.SetVariable("thresholding_method",
+                    std::to_string(static_cast<int>(policy.thresholding)).c_str());
+    api.SetVariable("tessedit_char_whitelist", policy.characters.c_str());
+    for (const auto& [name, value] : policy.variables) api.SetVariable(name.c_str(), value.c_str());
+}
+
 // The page's pixels and Tesseract's variables for this page, up to recognition: `*large` gets
-// the enlarged image when the reading enlarges the page. False when it cannot be enlarged.
-bool PreparePage(tesseract::TessBaseAPI& api, const Reading& reading, Pix* pix, int quality,
+// the enlarged image when the policy enlarges the page. False when it cannot be enlarged.
+bool PreparePage(tesseract::TessBaseAPI& api, const ReadingPolicy& policy, Pix* pix, int quality,
                  Page* page, PixPtr* large) {
-    for (const auto& [name, value] : reading.variables)
-        api.SetVariable(name.c_str(), value.c_str());
+    SetPolicyVariables(api, policy);
     // Local thresholds need a window of several pixels inside the page, or recognition fails:
     // a sliver of a page gets one threshold for all of it.
     if (std::min(page->width, page->height) < kMinLocalThresholdSide)
         api.SetVariable("thresholding_method", "0");
-    // The LSTM keeps each character's runners-up only when asked to.
-    api.SetVariable("lstm_choice_mode", reading.alternatives ? "2" : "0");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix);
     page->steepness =
-        MayEnlarge(reading, static_cast<int>(pixGetYRes(pix)), quality) ? EdgeSteepness(pix) : 0;
-    const bool enlarge = page->steepness > 0 && page->steepness >= reading.enlarge_min_steepness;
+        MayEnlarge(policy, static_cast<int>(pixGetYRes(pix)), quality) ? EdgeSteepness(pix) : 0;
+    const bool enlarge = page->steepness > 0 && page->steepness >= policy.enlarging->min_steepness;
     page->x_height = enlarge ? LayoutXHeight(api) : 0;
-    page->scale = ScaleFor(reading, page->x_height);
+    page->scale = ScaleFor(policy, page->x_height);
     if (page->scale > 1) {
-        *large = EnlargeImage(pix, page->scale, reading.interpolation);
+        *large = EnlargeImage(pix, page->scale, policy.enlarging->interpolation);
         if (!*large) return false;
         // The layout found on the scan is dropped with it.
         api.SetImage(large->get());
     }
     // What the recognizer reads, sharpened: the layout stays the one found on the unsharpened
     // image. Without memory for it, the page is read as it is.
-    if (Sharpens(reading, quality)) {
-        PixPtr gray = SharpenedGray(*large ? large->get() : pix, reading.sharpen_half_width,
-                                    reading.sharpen_fraction);
+    if (Sharpens(policy, quality)) {
+        PixPtr gray = SharpenedGray(*large ? large->get() : pix, policy.sharpening->half_width,
+                                    policy.sharpening->fraction);
         // Tesseract owns its input image.
         if (gray) api.SetInputImage(gray.release());
     }
@@ -93,14 +99,13 @@ bool LayOutRows(tesseract::TessBaseAPI& api, int top, int bottom, Pix* threshold
 // x-height and scale, and what the word list accepts of it; of a band, only its own lines,
 // thresholded as `thresholded` says if given. `thresholding` is the model's, `counts` its
 // language's.
-PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholding,
-                      const WordCounts& counts, Pix* pix, int quality, const Reading& reading,
-                      int deadline_ms, const BandRows& rows, Pix* thresholded, Page* read) {
+PageOutcome ReadImage(tesseract::TessBaseAPI& api, const WordCounts& counts, Pix* pix, int quality,
+                      const ReadingPolicy& policy, int deadline_ms, const BandRows& rows,
+                      Pix* thresholded, Page* read) {
     // OpenMP's settings are a thread's own.
     SerialiseOpenMp();
-    api.SetVariable("thresholding_method", thresholding.c_str());
     PixPtr large;
-    if (!PreparePage(api, reading, pix, quality, read, &large)) return PageOutcome::kNotEnlarged;
+    if (!PreparePage(api, policy, pix, quality, read, &large)) return PageOutcome::kNotEnlarged;
     if ((thresholded || rows.layout_top > 0 || rows.layout_bottom < read->height) &&
         !LayOutRows(api, rows.layout_top, rows.layout_bottom, thresholded)) {
         api.Clear();
@@ -121,12 +126,12 @@ PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholdi
         Page enlarged;
         enlarged.width = static_cast<int>(pixGetWidth(large.get()));
         enlarged.height = static_cast<int>(pixGetHeight(large.get()));
-        CollectLines(api, reading, counts, 0, INT_MAX, &enlarged);
+        CollectLines(api, policy.accents, counts, 0, INT_MAX, &enlarged);
         ScaleLinesBack(read->scale, read->width, read->height, &enlarged.lines);
         read->lines = std::move(enlarged.lines);
         read->score = enlarged.score;
     } else {
-        CollectLines(api, reading, counts, rows.keep_top, rows.keep_bottom, read);
+        CollectLines(api, policy.accents, counts, rows.keep_top, rows.keep_bottom, read);
     }
     // The page's images are let go before the next one is read.
     api.Clear();

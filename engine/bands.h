@@ -37,11 +37,10 @@ inline BandRows WholeImage(int height) { return {0, height, 0, height}; }
 
 // Reads the image on `api` into `read` (its size set): its lines, in the image's pixels, its
 // x-height and scale, and what the word list accepts of it; of a band, only its own lines,
-// thresholded as `thresholded` says if given. `thresholding` is the model's, `counts` its
-// language's.
-PageOutcome ReadImage(tesseract::TessBaseAPI& api, const std::string& thresholding,
-                      const WordCounts& counts, Pix* pix, int quality, const Reading& reading,
-                      int deadline_ms, const BandRows& rows, Pix* thresholded, Page* read);
+// thresholded as `thresholded` says if given. `counts` are the model's language's.
+PageOutcome ReadImage(tesseract::TessBaseAPI& api, const WordCounts& counts, Pix* pix, int quality,
+                      const ReadingPolicy& policy, int deadline_ms, const BandRows& rows,
+                      Pix* thresholded, Page* read);
 
 // The time left of `deadline_ms` (0: none) since `start`; -1 when none is left.
 int MillisecondsLeft(std::chrono::steady_clock::time_point start, int deadline_ms);

@@ -18,17 +18,6 @@ namespace {
 // line up for a few rows only.
 constexpr double kMinGutterGap = 0.6;
 constexpr size_t kMinGutterRows = 5;
-// ... with this many words a row on each side on average: a column of numbers or a word at
-// the margin is no column of text.
-constexpr double kMinColumnWords = 3;
-// Rows with ink in the white: no more than this share of the gutter's rows (specks read as
-// words), and fewer than kMaxInkedRows in a row, which end it (a heading, a paragraph across).
-constexpr double kMaxInkedShare = 0.25;
-constexpr size_t kMaxInkedRows = 3;
-// Lines of a column start within this many line heights of its edge, or further right.
-constexpr double kEdgeSlack = 0.35;
-// Gutters nearer each other than this many line heights are one.
-constexpr double kMinColumnWidth = 4;
 
 // A white gap on some row, from `left` to `right`, in its line or between two lines of it.
 struct Gap {
@@ -104,6 +93,14 @@ std::pair<size_t, size_t> WordsBeside(const Line& line, int x, const std::vector
     return {left, right};
 }
 
+// A gutter has this many words a row on each side on average: a column of numbers or a word at
+// the margin is no column of text.
+constexpr double kMinColumnWords = 3;
+// Rows with ink in the white: no more than this share of the gutter's rows (specks read as
+// words), and fewer than kMaxInkedRows in a row, which end it (a heading, a paragraph across).
+constexpr double kMaxInkedShare = 0.25;
+constexpr size_t kMaxInkedRows = 3;
+
 // The stretches of rows down which a gutter's white runs at column `x`: the rows with a wide
 // gap over it, and those between them without ink there, ended by rows with ink; each with
 // enough rows, and text on both sides.
@@ -141,6 +138,11 @@ std::vector<Gutter> GuttersAt(int x, const std::vector<bool>& open,
     close();
     return gutters;
 }
+
+// Lines of a column start within this many line heights of its edge, or further right.
+constexpr double kEdgeSlack = 0.35;
+// Gutters nearer each other than this many line heights are one.
+constexpr double kMinColumnWidth = 4;
 
 // The page's gutters: at the column that the most rows' wide gaps lie over, then the next
 // such column far enough from those found.

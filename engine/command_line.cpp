@@ -1,8 +1,6 @@
 // The ocroscript command: its arguments parsed, the document read, the hOCR printed.
 #include "command_line.h"
 
-#include <leptonica/allheaders.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "document.h"
 #include "document_reading.h"
 #include "hocr_writer.h"
 #include "messages.h"
-#include "models.h"
 #include "page.h"
-#include "quiet_streams.h"
+#include "progress.h"
 #include "reading.h"
 
 namespace ocroscript {
@@ -112,27 +108,10 @@ bool Run(int argc, const char* const* argv, std::string* error) {
     if (!ParseArguments(argc, argv, &request, error)) return false;
     if (request.help) return WriteStdout(std::string(kUsage) + "\n", error);
     std::vector<Page> pages;
-    {
-        QuietStreams quiet;
-        // Quiet at the source too: nothing to format for /dev/null.
-        setMsgSeverity(L_SEVERITY_NONE);
-        // The model is looked for before the document is opened: its absence is what a user
-        // hears first.
-        const std::string model = ModelLanguage(request.language);
-        std::string folder;
-        if (!FindModelFolder(model, &folder)) {
-            *error = NoModel(request.language, model);
-            return false;
-        }
-        Document document;
-        if (!document.Open(request.image, error)) return false;
-        Progress progress;
-        progress.PagesRead(0, document.PageCount());
-        if (!ReadDocument(document, request.image, request.language, DefaultReading(),
-                          ReadingThreads(document.PageCount()), kPageDeadlineMs, &pages, error,
-                          [&progress](int read, int all) { progress.PagesRead(read, all); }))
-            return false;
-    }
+    Progress progress;
+    if (!ReadPages(request.image, request.language, DefaultPolicy(), &pages, error,
+                   [&progress](int read, int all) { progress.PagesRead(read, all); }))
+        return false;
     return WriteStdout(FormatHocr(pages, std::filesystem::path(request.image).filename().string()),
                        error);
 }

@@ -5,10 +5,6 @@
 
 namespace ocroscript {
 
-// The environment variable that names a file for the run's progress: a line "READ/PAGES" as
-// each page has been read, apart from the document and the error line.
-constexpr char kProgressVariable[] = "OCROSCRIPT_PROGRESS";
-
 struct Request {
     bool help = false;
     std::string language;  // as the user gave it, before ModelLanguage()

@@ -20,11 +20,6 @@ namespace {
 // in a white band at least this tall.
 constexpr int kMinCutRows = 2;
 constexpr int kCutRowInkPerWidth = 1000;
-// A page with columns anywhere is not cut: a gap in the ink that runs down all of this many
-// lines in a row, and is this share of the ink's width, is a gutter (word spaces do not line
-// up so).
-constexpr int kColumnStripLines = 6;
-constexpr double kMinGutter = 0.015;
 // A band holds at least half its even share of the ink and a few lines, or the page is not
 // worth cutting.
 constexpr double kMinBandShare = 0.5;
@@ -52,6 +47,12 @@ std::vector<int> InkPerRow(Pix* binary) {
     }
     return counts;
 }
+
+// A page with columns anywhere is not cut: a gap in the ink that runs down all of this many
+// lines in a row, and is this share of the ink's width, is a gutter (word spaces do not line
+// up so).
+constexpr int kColumnStripLines = 6;
+constexpr double kMinGutter = 0.015;
 
 // Whether the ink of rows `top` to `bottom` (exclusive) has a gap that runs down all of them,
 // at least `kMinGutter` of the ink's width wide: columns, or a table.
@@ -97,9 +98,9 @@ bool HasColumns(Pix* binary, const std::vector<int>& rows, int speck) {
 
 }  // namespace
 
-std::vector<Cut> FindCuts(Pix* pix, int parts, int* ink_top, int* ink_bottom) {
+std::vector<Cut> FindCuts(Pix* pix, int bands, int* ink_top, int* ink_bottom) {
     std::vector<Cut> cuts;
-    if (parts < 2) return cuts;
+    if (bands < 2) return cuts;
     PixPtr converted;
     Pix* gray = ReadOnlyGray(pix, &converted);
     PixPtr binary = gray ? InkOf(gray) : nullptr;
@@ -138,10 +139,10 @@ std::vector<Cut> FindCuts(Pix* pix, int parts, int* ink_top, int* ink_bottom) {
         }
         y = end;
     }
-    const double share = static_cast<double>(total) / parts;
+    const double share = static_cast<double>(total) / bands;
     int previous = 0;
     size_t previous_index = 0;
-    for (int k = 1; k < parts; ++k) {
+    for (int k = 1; k < bands; ++k) {
         // The candidate nearest the even share that leaves both sides theirs.
         const double target = share * k;
         int best = -1;
@@ -155,10 +156,10 @@ std::vector<Cut> FindCuts(Pix* pix, int parts, int* ink_top, int* ink_bottom) {
             const size_t gaps_above = k == 1 ? i : i - previous_index - 1;
             const size_t gaps_below = candidates.size() - i - 1;
             if (gaps_above < kMinBandGaps + kContextLines ||
-                gaps_below < static_cast<size_t>((kMinBandGaps + kContextLines) * (parts - k)) ||
+                gaps_below < static_cast<size_t>((kMinBandGaps + kContextLines) * (bands - k)) ||
                 before - static_cast<double>(above[static_cast<size_t>(previous)]) <
                     kMinBandShare * share ||
-                static_cast<double>(total) - before < kMinBandShare * share * (parts - k))
+                static_cast<double>(total) - before < kMinBandShare * share * (bands - k))
                 continue;
             const double distance = std::abs(before - target);
             if (best >= 0 && distance >= best_distance) continue;

@@ -17,10 +17,10 @@ struct Cut {
     int below = 0;
 };
 
-// The cuts of the page into up to `parts` bands of about equal ink, top to bottom, and with
+// The cuts of the page into up to `bands` bands of about equal ink, top to bottom, and with
 // them the rows from its first inked row to past its last (`ink_top`, `ink_bottom`). None for
 // a page with columns anywhere, whose bands' text would not come in the page's order, for a
 // page of only a few lines, or a blank one.
-std::vector<Cut> FindCuts(Pix* pix, int parts, int* ink_top, int* ink_bottom);
+std::vector<Cut> FindCuts(Pix* pix, int bands, int* ink_top, int* ink_bottom);
 
 }  // namespace ocroscript

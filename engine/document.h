@@ -17,8 +17,6 @@ class Document {
   public:
     Document();
     ~Document();
-    Document(const Document&) = delete;
-    Document& operator=(const Document&) = delete;
 
     // False, with one line in `error`, when the file cannot be read as a document at all.
     bool Open(const std::string& path, std::string* error);

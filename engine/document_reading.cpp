@@ -8,13 +8,18 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include <leptonica/allheaders.h>
+
 #include "band_pool.h"
 #include "messages.h"
+#include "models.h"
+#include "quiet_streams.h"
 #include "recognition.h"
 #include "scan_image.h"
 
@@ -96,12 +101,15 @@ class Reader {
         if (outcome == PageOutcome::kRead) return;
         page.lines.clear();
         if (!pages) {
-            std::string error;
-            if (outcome == PageOutcome::kTimedOut)
-                error = ImageTimedOut(path_, Seconds(deadline_ms_));
-            else
-                ReportOutcome(outcome, path_, &error);
-            return Fail(error);
+            switch (outcome) {
+                case PageOutcome::kTimedOut:
+                    return Fail(ImageTimedOut(path_, Seconds(deadline_ms_)));
+                case PageOutcome::kNotEnlarged:
+                    return Fail(ImageNotEnlarged(path_));
+                case PageOutcome::kRead:
+                case PageOutcome::kNotRecognised:
+                    return Fail(TextNotRecognised(path_));
+            }
         }
         page.note = outcome == PageOutcome::kTimedOut
                         ? PageTimedOut(index + 1, Seconds(deadline_ms_))
@@ -158,8 +166,8 @@ int ReadingThreads(int pages) {
 }
 
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
-                  const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
-                  std::string* error, const PagesRead& pages_read) {
+                  const ReadingPolicy& policy, int threads, int deadline_ms,
+                  std::vector<Page>* pages, std::string* error, const PagesRead& pages_read) {
     const int count = document.PageCount();
     pages->assign(count, Page{});
     threads = std::max(1, threads);
@@ -173,7 +181,7 @@ bool ReadDocument(Document& document, const std::string& path, const std::string
     std::vector<std::unique_ptr<Recognizer>> recognizers;
     for (int i = 0; i < readers; ++i) {
         recognizers.push_back(std::make_unique<Recognizer>());
-        if (!recognizers.back()->Start(tesslanguage, reading, models, error)) return false;
+        if (!recognizers.back()->Start(tesslanguage, policy, models, error)) return false;
         if (readers > 1) recognizers.back()->Share(&pool);
     }
     Reader reader(document, path, deadline_ms, pages, pages_read);
@@ -189,6 +197,38 @@ bool ReadDocument(Document& document, const std::string& path, const std::string
     for (std::thread& thread : others) thread.join();
     // A model that did not load is what the user hears, not the page it failed.
     return loaded && recognizers[0]->Loaded(error) && reader.Result(error);
+}
+
+bool ReadPages(const std::string& path, const std::string& tesslanguage,
+               const ReadingPolicy& policy, std::vector<Page>* pages, std::string* error,
+               const PagesRead& pages_read) {
+    QuietStreams quiet;
+    // Quiet at the source too: nothing to format for /dev/null.
+    setMsgSeverity(L_SEVERITY_NONE);
+    const std::string model = ModelLanguage(tesslanguage);
+    std::string folder;
+    if (!FindModelFolder(model, &folder)) {
+        *error = NoModel(tesslanguage, model);
+        return false;
+    }
+    Document document;
+    if (!document.Open(path, error)) return false;
+    if (pages_read) pages_read(0, document.PageCount());
+    return ReadDocument(document, path, tesslanguage, policy, ReadingThreads(document.PageCount()),
+                        kPageDeadlineMs, pages, error, pages_read);
+}
+
+bool RecognizePage(const std::string& path, const std::string& tesslanguage,
+                   const ReadingPolicy& policy, Page* page, std::string* error) {
+    std::vector<Page> pages;
+    if (!ReadPages(path, tesslanguage, policy, &pages, error)) return false;
+    *page = std::move(pages.front());
+    return true;
+}
+
+bool RecognizePage(const std::string& path, const std::string& tesslanguage, Page* page,
+                   std::string* error) {
+    return RecognizePage(path, tesslanguage, DefaultPolicy(), page, error);
 }
 
 }  // namespace ocroscript

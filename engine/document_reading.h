@@ -35,9 +35,25 @@ using PagesRead = std::function<void(int read, int pages)>;
 // Reads the open document's pages in order into `pages`. A page of a document of pages that
 // cannot be read gets its note; for a single image that is the run's failure, and `error`
 // gets its line. `threads` read pages at once, each page read as it is alone; those more than
-// the pages read a page's readings and bands (Reading::parts) at once.
+// the pages read a page's readings and bands (ReadingPolicy::banding) at once.
 bool ReadDocument(Document& document, const std::string& path, const std::string& tesslanguage,
-                  const Reading& reading, int threads, int deadline_ms, std::vector<Page>* pages,
-                  std::string* error, const PagesRead& pages_read = nullptr);
+                  const ReadingPolicy& policy, int threads, int deadline_ms,
+                  std::vector<Page>* pages, std::string* error,
+                  const PagesRead& pages_read = nullptr);
+
+// Reads the document or image at `path` into `pages` as the command does: the model looked for
+// first, since its absence is what a user hears first; the libraries kept off the streams; the
+// pages read on ReadingThreads within kPageDeadlineMs each. `pages_read` hears "0 of N" once
+// the document is open, then each page.
+bool ReadPages(const std::string& path, const std::string& tesslanguage,
+               const ReadingPolicy& policy, std::vector<Page>* pages, std::string* error,
+               const PagesRead& pages_read = nullptr);
+
+// The first page of `path` as ReadPages reads it: its size and its lines, fitted (FitLines),
+// in the scan's pixels.
+bool RecognizePage(const std::string& path, const std::string& tesslanguage,
+                   const ReadingPolicy& policy, Page* page, std::string* error);
+bool RecognizePage(const std::string& path, const std::string& tesslanguage, Page* page,
+                   std::string* error);
 
 }  // namespace ocroscript

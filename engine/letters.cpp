@@ -32,7 +32,7 @@ std::u32string LettersOf(const char* text) {
     return letters;
 }
 
-int Letters(const char* text) { return static_cast<int>(LettersOf(text).size()); }
+int LetterCount(const char* text) { return static_cast<int>(LettersOf(text).size()); }
 
 int LetterDistance(const std::u32string& a, const std::u32string& b) {
     std::vector<int> row(b.size() + 1);

@@ -12,7 +12,7 @@ namespace ocroscript {
 std::u32string LettersOf(const char* text);
 
 // How many letters and digits the word has.
-int Letters(const char* text);
+int LetterCount(const char* text);
 
 // The edit distance (Levenshtein, over code points) of two words' letters.
 int LetterDistance(const std::u32string& a, const std::u32string& b);

@@ -24,12 +24,12 @@ Recognizer::~Recognizer() {
     if (loader_.joinable()) loader_.join();
 }
 
-bool Recognizer::Init(const std::string& tesslanguage, const Reading& reading, int threads,
+bool Recognizer::Init(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
                       std::string* error) {
-    return Start(tesslanguage, reading, threads, error) && Loaded(error);
+    return Start(tesslanguage, policy, threads, error) && Loaded(error);
 }
 
-bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, int threads,
+bool Recognizer::Start(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
                        std::string* error) {
     const std::string model = ModelLanguage(tesslanguage);
     std::string folder;
@@ -43,7 +43,7 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
     // loading.
     if (std::strcmp(std::setlocale(LC_ALL, nullptr), "C") != 0) std::setlocale(LC_ALL, "C");
     apis_.clear();
-    reading_ = reading;
+    policy_ = policy;
     language_ = tesslanguage;
     threads_ = std::max(1, threads);
     loader_ = std::thread([this, folder, model] {
@@ -66,9 +66,6 @@ bool Recognizer::Start(const std::string& tesslanguage, const Reading& reading, 
         counts_.Load(folder + "/" + model + ".word-counts");
         for (auto& api : apis)
             if (api) apis_.push_back(std::move(api));
-        // A page may change it (PreparePage); the next one starts from the model's.
-        if (!apis_.empty())
-            apis_.front()->GetVariableAsString("thresholding_method", &thresholding_);
     });
     return true;
 }

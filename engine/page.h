@@ -85,10 +85,10 @@ struct Page {
     double scale = 1;
     // ... and then how sharp its ink's edges are (EdgeSteepness; 0: not measured).
     double steepness = 0;
-    // The page's levels, and whether its paper was made even and its ink stretched.
+    // The page's levels, and whether its background was normalised and its contrast stretched.
     PageLevels levels;
-    bool flattened = false;
-    bool stretched = false;
+    bool background_normalised = false;
+    bool contrast_stretched = false;
     // How far the page was turned to straighten its lines before it was read, in degrees,
     // and in how many bands, top to bottom, it was read.
     double deskewed = 0;

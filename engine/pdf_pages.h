@@ -23,8 +23,6 @@ class PdfPages {
   public:
     PdfPages();
     ~PdfPages();
-    PdfPages(const PdfPages&) = delete;
-    PdfPages& operator=(const PdfPages&) = delete;
 
     PdfOpen Open(const std::string& path);
     int PageCount() const { return pages_; }

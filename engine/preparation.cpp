@@ -95,14 +95,12 @@ PixPtr EnlargeLanczos(Pix* gray, double scale) {
 // keeps it from taking the noise's brightest pixels for the paper.
 constexpr int kBackgroundReduction = 4;
 constexpr int kBackgroundClosing = 7;
-// The level evened paper is brought to, before it is stretched to white, and the share of
+// The level normalised paper is brought to, before it is stretched to white, and the share of
 // the darkest pixels taken as the ink's level.
 constexpr int kEvenPaper = 230;
 constexpr float kInkRank = 0.01f;
 // Below this, the darkest pixels are the paper's own noise: a blank page is not stretched.
 constexpr int kMinInkContrast = 24;
-// Below this Leptonica's own deskewing leaves a page as it is.
-constexpr float kMinSkewConfidence = 3.0f;
 
 PixPtr BackgroundMap(Pix* gray) {
     PixPtr half(pixScaleAreaMap2(gray));
@@ -153,25 +151,22 @@ bool MeasureLevels(Pix* pix, PageLevels* levels) {
     return true;
 }
 
-PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast, bool* stretched) {
+PixPtr NormalisedBackground(Pix* pix, int stretch_below_contrast, bool* stretched) {
     *stretched = false;
     PixPtr gray(GrayOf(pix));
     if (!gray) return nullptr;
-    int paper = static_cast<int>(levels.paper);
-    int ink = static_cast<int>(levels.ink);
-    if (flatten) {
-        PixPtr background = BackgroundMap(gray.get());
-        if (!background) return nullptr;
-        PixPtr inverse(pixGetInvBackgroundMap(background.get(), kEvenPaper, 2, 2));
-        if (!inverse) return nullptr;
-        gray.reset(pixApplyInvBackgroundGrayMap(gray.get(), inverse.get(), kBackgroundReduction,
-                                                kBackgroundReduction));
-        if (!gray) return nullptr;
-        l_uint32 rank = 0;
-        if (pixGetRankValue(gray.get(), 2, kInkRank, &rank) != 0) return nullptr;
-        paper = kEvenPaper;
-        ink = static_cast<int>(rank);
-    }
+    PixPtr background = BackgroundMap(gray.get());
+    if (!background) return nullptr;
+    PixPtr inverse(pixGetInvBackgroundMap(background.get(), kEvenPaper, 2, 2));
+    if (!inverse) return nullptr;
+    gray.reset(pixApplyInvBackgroundGrayMap(gray.get(), inverse.get(), kBackgroundReduction,
+                                            kBackgroundReduction));
+    if (!gray) return nullptr;
+    l_uint32 rank = 0;
+    if (pixGetRankValue(gray.get(), 2, kInkRank, &rank) != 0) return nullptr;
+    const int paper = kEvenPaper;
+    const int ink = static_cast<int>(rank);
+    const int contrast = stretch_below_contrast;
     // Paper to white; pale ink as dark as on a page of the given contrast, and no darker:
     // Sauvola's thresholds take the noise of a page stretched further for ink.
     double low = 0;
@@ -179,7 +174,7 @@ PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast
         low = paper - 255.0 * (paper - ink) / contrast;
         *stretched = true;
     }
-    if (low < paper - 1 && (flatten || *stretched))
+    if (low < paper - 1)
         pixGammaTRC(gray.get(), gray.get(), 1.0f, static_cast<int>(std::lround(low)), paper);
     pixCopyResolution(gray.get(), pix);
     return gray;
@@ -220,11 +215,13 @@ double EdgeSteepness(Pix* pix) {
     return static_cast<double>(median) / static_cast<double>(paper - ink);
 }
 
+// Below this Leptonica's own deskewing leaves a page as it is.
+constexpr float kMinSkewConfidence = 3.0f;
+
 bool FindSkew(Pix* pix, double* degrees) {
     PixPtr converted;
     Pix* gray = ReadOnlyGray(pix, &converted);
-    if (!gray) return false;
-    PixPtr binary = InkOf(gray);
+    const PixPtr binary = gray ? InkOf(gray) : nullptr;
     if (!binary) return false;
     l_float32 angle = 0, confidence = 0;
     if (pixFindSkew(binary.get(), &angle, &confidence) != 0 || confidence < kMinSkewConfidence)

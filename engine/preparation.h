@@ -30,10 +30,11 @@ Pix* ReadOnlyGray(Pix* pix, PixPtr* converted);
 // The page's levels (PageLevels), judged on its gray; false without memory for it.
 bool MeasureLevels(Pix* pix, PageLevels* levels);
 
-// The page's gray with its paper made even (`flatten`: uneven light and shadows go) and, if
-// its ink is within `contrast` levels of the paper, stretched to that contrast (pale ink on
-// grey paper reads as a clean page would); the paper is white. Null on failure.
-PixPtr EvenedGray(Pix* pix, const PageLevels& levels, bool flatten, int contrast, bool* stretched);
+// The page's gray with its background normalised (uneven light and shadows go) and, if its
+// ink is then within `stretch_below_contrast` levels of the paper, its contrast stretched to
+// that (pale ink on grey paper reads as a clean page would); the paper is white. Null on
+// failure.
+PixPtr NormalisedBackground(Pix* pix, int stretch_below_contrast, bool* stretched);
 
 // How sharp the edges of the page's ink are: of the steps between neighbouring pixels that cross
 // halfway from ink to paper, the median, as a share of the ink's contrast. About 1 where print

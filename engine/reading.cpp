@@ -1,4 +1,4 @@
-// The reading policy: what the engine does to a page and when, as DefaultReading says.
+// The reading policy: what the engine does to a page and when, as DefaultPolicy says.
 #include "reading.h"
 
 #include <algorithm>
@@ -18,99 +18,79 @@ const char kBasqueCharacters[] =
     "!\"#$%&'()*+,-./:;<=>?@[\\]^_{|}~"
     "ñÑçÇüÜáéíóúÁÉÍÓÚàâèêëîïôûùœÀÂÈÊËÎÏÔÛÙŒ«»“”„‘’‚‹›–—…€";
 
+// Merging, bands and the coarse deskew limit all part pages at this resolution: below it,
+// Tesseract's layout of a band sometimes differs from the page's.
+constexpr int kCoarseBelowDpi = 150;
+
 }  // namespace
 
-Reading DefaultReading() {
-    Reading reading;
+ReadingPolicy DefaultPolicy() {
+    ReadingPolicy policy;
     // Sauvola's local thresholds instead of one Otsu threshold for the page: shadows, skewed
     // and noisy copies lose far fewer lines, clean pages read the same.
-    reading.variables = {{"thresholding_method", "2"},
-                         {"tessedit_char_whitelist", kBasqueCharacters}};
-    // Small and blurred print reads better sharpened; a JPEG compressed as hard as a bad
-    // copy reads worse, so it is left as it is.
-    reading.sharpen_half_width = 2;
-    reading.sharpen_fraction = 0.4;
-    reading.sharpen_min_quality = 25;
-    // Specks over vowels read as accents: French ones come off words the list knows plain,
-    // acute ones off words Basque text uses commonly.
-    reading.plain_french_vowels = true;
-    reading.plain_acute_min_count = 5;
-    // Paper that darkens toward an edge (uneven light, a shadow) is made even, and pale ink
-    // on it stretched to a clean page's contrast: Sauvola's thresholds lose whole lines of
-    // both. An even page is read as it is.
-    reading.flatten_above_spread = 10;
-    reading.stretch_below_contrast = 150;
-    // Close-set lines turned on the glass run into each other and whole lines go missing;
-    // turned straight, they are read. On a coarse scan the turn's resampling blurs the
-    // strokes, which costs more words than it gives back unless the lines are turned further:
-    // by over a degree and a quarter below 150 dpi, by over one and a half below 100.
-    reading.deskew_above_degrees = 0.2;
-    reading.deskew_coarse_below_dpi = 150;
-    reading.deskew_coarse_above_degrees = 1.25;
-    reading.deskew_coarsest_below_dpi = 100;
-    reading.deskew_coarsest_above_degrees = 1.5;
-    // Every page is read as Tesseract alone would too, and that reading is kept where the
-    // recognizer is as sure of it as of the engine's: no choice above may leave a user with
-    // less than the program would have read. Real scans differ from rendered pages in ways the
-    // choices were not made on (a halftone, a border, paper read as words), and the word list
-    // knows little of a page in another language.
-    reading.plain_beside = true;
-    // ... and where the engine's reading is unsure of the page and the word list knows more of
-    // Tesseract's: the list knows under half its letters, or its ink is pale (Sauvola's
-    // thresholds may break pale lines into pieces of words the list knows, and leave out the
-    // rest).
-    reading.read_again_below = 0.5;
-    reading.read_again_below_contrast = 128;
-    // Basque text the word list knows nearly all of reads better as the engine reads it,
-    // however sure the recognizer is of each.
-    reading.keep_first_above = 0.9;
-    // Halves of a page cut between its lines read as the page did whole, in about half the
-    // time on two threads. Below 150 dpi Tesseract's layout of a band sometimes differs from
-    // the page's, and a few words with it; a page that does not give its resolution is laid
-    // out as if it were of 70.
-    reading.parts = 2;
-    reading.parts_min_dpi = 150;
-    // Below that, where the page is read whole, each line of the two readings is kept from the
-    // one the word list knows more of: it gives back most of the words that only Tesseract read.
-    // Above it, as many lines were lost as won, at twice the time.
-    reading.merge_below_dpi = 150;
-    // Small text stays at its size (no target). Enlarged, compressed copies and blurred print
-    // read worse; sharp print on coarse lossless scans read better on the pages it was chosen
-    // on, but lost words on others, lines coming out in pieces out of order. A target
-    // (bench/reading.cpp) enlarges only such print.
-    reading.enlarge_below_dpi = 150;
-    reading.enlarge_jpeg = false;
-    reading.enlarge_min_steepness = 0.35;
-    return reading;
+    // docs/measurements/reading-policy.md#thresholds, #characters
+    policy.thresholding = Thresholding::kSauvola;
+    policy.characters = kBasqueCharacters;
+    // Paper that darkens toward an edge, and pale ink on it, lose whole lines to Sauvola's
+    // thresholds; an even page is read as it is. docs/measurements/reading-policy.md
+    // #background-normalisation
+    policy.background = BackgroundNormalisation{10, 150};
+    // Close-set lines turned on the glass run into each other; on a coarse scan the turn's
+    // resampling blurs the strokes, so only a further turn pays. docs/measurements/
+    // reading-policy.md#deskew
+    policy.deskewing = Deskewing{{{kCoarseBelowDpi, 0.2}, {100, 1.25}, {0, 1.5}}};
+    // Small and blurred print reads better sharpened, a hard-compressed JPEG worse.
+    // docs/measurements/reading-policy.md#sharpening
+    policy.sharpening = Sharpening{2, 0.4, 25};
+    // Halves of a page cut between its lines read as the page whole, at once.
+    // docs/measurements/reading-policy.md#bands
+    policy.banding = Banding{2, kCoarseBelowDpi};
+    // Specks over vowels read as accents. docs/measurements/reading-policy.md#accents
+    policy.accents = Accents{true, 5};
+    // Tesseract's own reading beside every page, kept where the recognizer is as sure of it:
+    // no stage above may leave a user with less than the program reads. Unsure of a page the
+    // word list knows under half of, or of pale ink; sure of Basque text it knows nearly all
+    // of; a coarse page merged line by line. docs/measurements/reading-policy.md
+    // #plain-reading, #merging
+    policy.second = SecondReading{true, 0.5, 128, 0.9, kCoarseBelowDpi};
+    // Small text stays at its size: enlarged, compressed copies and blurred print read worse,
+    // and sharp print lost words on unseen pages. docs/measurements/reading-policy.md#enlarging
+    return policy;
 }
 
-Reading PlainReading() {
-    Reading reading;
-    reading.variables = {{"thresholding_method", "0"},
-                         {"tessedit_char_whitelist", kBasqueCharacters}};
-    reading.plain_french_vowels = true;
-    reading.plain_acute_min_count = 5;
-    return reading;
+ReadingPolicy PlainPolicy(const ReadingPolicy& first) {
+    ReadingPolicy plain;
+    plain.thresholding = Thresholding::kOtsu;
+    plain.characters = first.characters;
+    plain.accents = first.accents;
+    plain.banding = first.banding;
+    return plain;
 }
 
-bool Unsure(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
-    return score.KnownShare() < reading.read_again_below ||
-           levels.paper - levels.ink < reading.read_again_below_contrast;
+bool Unsure(const ReadingPolicy& policy, const ReadingScore& score, const PageLevels& levels) {
+    if (!policy.second) return false;
+    const SecondReading& second = *policy.second;
+    return (second.unsure_below_known_share &&
+            score.KnownShare() < *second.unsure_below_known_share) ||
+           (second.unsure_below_contrast &&
+            levels.paper - levels.ink < *second.unsure_below_contrast);
 }
 
 namespace {
 
 // A page the word list knows nearly all of, read surely: its first reading is kept whatever
 // the plain one reads.
-bool KeepsFirst(const Reading& reading, const ReadingScore& first, bool unsure) {
-    return !unsure && first.KnownShare() > reading.keep_first_above;
+bool KeepsFirst(const ReadingPolicy& policy, const ReadingScore& first, bool unsure) {
+    return !unsure && policy.second && policy.second->keep_first_above_known_share &&
+           first.KnownShare() > *policy.second->keep_first_above_known_share;
 }
 
 }  // namespace
 
-bool ReadsAgain(const Reading& reading, const ReadingScore& score, const PageLevels& levels) {
-    const bool unsure = Unsure(reading, score, levels);
-    return !KeepsFirst(reading, score, unsure) && (reading.plain_beside || unsure);
+bool ReadsAgain(const ReadingPolicy& policy, const ReadingScore& score, const PageLevels& levels) {
+    if (!policy.second) return false;
+    const bool unsure = Unsure(policy, score, levels);
+    return !KeepsFirst(policy, score, unsure) && (policy.second->every_page || unsure);
 }
 
 namespace {
@@ -121,53 +101,62 @@ double Assurance(const ReadingScore& score) { return 2 * score.sure_letters - sc
 
 }  // namespace
 
-bool KeepsPlain(const Reading& reading, const ReadingScore& first, const PageLevels& levels,
+bool KeepsPlain(const ReadingPolicy& policy, const ReadingScore& first, const PageLevels& levels,
                 const ReadingScore& plain) {
-    const bool unsure = Unsure(reading, first, levels);
-    if (KeepsFirst(reading, first, unsure)) return false;
+    const bool unsure = Unsure(policy, first, levels);
+    if (KeepsFirst(policy, first, unsure)) return false;
     return Assurance(plain) >= Assurance(first) ||
            (unsure && plain.known_letters > first.known_letters);
 }
 
-bool MayEnlarge(const Reading& reading, int dpi, int jpeg_quality) {
-    return reading.target_x_height > 0 && (jpeg_quality == 0 || reading.enlarge_jpeg) &&
-           (reading.enlarge_below_dpi <= 0 || dpi <= 0 || dpi < reading.enlarge_below_dpi);
+bool MayEnlarge(const ReadingPolicy& policy, int dpi, int jpeg_quality) {
+    if (!policy.enlarging) return false;
+    const Enlarging& enlarging = *policy.enlarging;
+    return enlarging.target_x_height > 0 && (jpeg_quality == 0 || enlarging.jpeg) &&
+           (!enlarging.below_dpi || dpi <= 0 || dpi < *enlarging.below_dpi);
 }
 
-double ScaleFor(const Reading& reading, double x_height) {
-    if (!(x_height > 0) || !(reading.target_x_height > 0) || x_height >= reading.small_x_height)
+double ScaleFor(const ReadingPolicy& policy, double x_height) {
+    if (!policy.enlarging) return 1;
+    const Enlarging& enlarging = *policy.enlarging;
+    if (!(x_height > 0) || !(enlarging.target_x_height > 0) || x_height >= enlarging.small_x_height)
         return 1;
-    return std::clamp(reading.target_x_height / x_height, 1.0, std::max(1.0, reading.max_scale));
+    return std::clamp(enlarging.target_x_height / x_height, 1.0,
+                      std::max(1.0, enlarging.max_scale));
 }
 
-bool Flattens(const Reading& reading, const PageLevels& levels) {
-    return levels.paper_spread > reading.flatten_above_spread;
+bool NormalisesBackground(const ReadingPolicy& policy, const PageLevels& levels) {
+    return policy.background && levels.paper_spread > policy.background->above_spread;
 }
 
-bool MayDeskew(const Reading& reading, int dpi) {
-    return reading.deskew_above_degrees < 90 && (dpi <= 0 || dpi >= reading.deskew_min_dpi);
+bool Deskews(const ReadingPolicy& policy, int dpi, double degrees) {
+    if (!policy.deskewing || policy.deskewing->limits.empty()) return false;
+    const std::vector<DeskewLimit>& limits = policy.deskewing->limits;
+    double limit = limits.front().above_degrees;
+    if (dpi > 0)
+        for (const DeskewLimit& row : limits)
+            if (dpi >= row.from_dpi) {
+                limit = row.above_degrees;
+                break;
+            }
+    return std::abs(degrees) > limit;
 }
 
-bool Deskews(const Reading& reading, int dpi, double degrees) {
-    double limit = reading.deskew_above_degrees;
-    if (dpi > 0 && dpi < reading.deskew_coarsest_below_dpi)
-        limit = reading.deskew_coarsest_above_degrees;
-    else if (dpi > 0 && dpi < reading.deskew_coarse_below_dpi)
-        limit = reading.deskew_coarse_above_degrees;
-    return MayDeskew(reading, dpi) && std::abs(degrees) > limit;
+bool MergesPlain(const ReadingPolicy& policy, int dpi) {
+    return policy.second && policy.second->merge_below_dpi && dpi > 0 &&
+           dpi < *policy.second->merge_below_dpi;
 }
 
-bool MergesPlain(const Reading& reading, int dpi) {
-    return reading.merge_below_dpi > 0 && dpi > 0 && dpi < reading.merge_below_dpi;
+bool CutsIntoBands(const ReadingPolicy& policy, int dpi) {
+    return policy.banding && policy.banding->most > 1 && dpi > 0 && dpi >= policy.banding->min_dpi;
 }
 
-bool CutsIntoBands(const Reading& reading, int dpi) {
-    return reading.parts > 1 && dpi > 0 && dpi >= reading.parts_min_dpi;
-}
-
-bool Sharpens(const Reading& reading, int jpeg_quality) {
-    return reading.sharpen_half_width > 0 && reading.sharpen_fraction > 0 &&
-           (jpeg_quality == 0 || jpeg_quality >= reading.sharpen_min_quality);
+bool Sharpens(const ReadingPolicy& policy, int jpeg_quality) {
+    if (!policy.sharpening) return false;
+    const Sharpening& sharpening = *policy.sharpening;
+    return sharpening.half_width > 0 && sharpening.fraction > 0 &&
+           (jpeg_quality == 0 || !sharpening.min_jpeg_quality ||
+            jpeg_quality >= *sharpening.min_jpeg_quality);
 }
 
 }  // namespace ocroscript

@@ -20,12 +20,8 @@
 #include "cuts.h"
 #include "geometry.h"
 #include "merging.h"
-#include "messages.h"
-#include "models.h"
-#include "page_image.h"
 #include "pix_ptr.h"
 #include "preparation.h"
-#include "quiet_streams.h"
 #include "rows.h"
 #include "serial_openmp.h"
 
@@ -33,21 +29,20 @@ namespace ocroscript {
 
 // The reading's image, its bands and what they read.
 struct Recognizer::Prepared {
-    const Reading* reading = nullptr;
+    const ReadingPolicy* policy = nullptr;
     Page* page = nullptr;
     // What is read: the scan, or the image the reading's steps made of it.
     Pix* pix = nullptr;
-    PixPtr even;
+    PixPtr normalised;
     PixPtr turned;
-    std::string thresholding;
-    // One band per part of the image, top to bottom; a page read whole is one.
+    // The rows of each band of the image, top to bottom; a page read whole is one band.
     std::vector<BandRows> rows;
     // Once the models are there: each band's image (none for a page read whole), its first
     // row on the page, and for one thresholding of the whole page, its thresholded rows.
     std::vector<PixPtr> images;
     std::vector<PixPtr> binaries;
     std::vector<int> starts;
-    std::vector<Page> parts;
+    std::vector<Page> band_pages;
     std::vector<PageOutcome> outcomes;
 };
 
@@ -59,25 +54,17 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     // first where there is more than one model, a coarse page is merged with it line by line,
     // and any other keeps it unless the first is better (KeepsPlain). It is cut into the
     // first reading's bands, which read as the page does whole.
-    const bool merges = MergesPlain(reading_, static_cast<int>(pixGetYRes(pix)));
-    Reading plain_reading = PlainReading();
-    plain_reading.parts = reading_.parts;
-    plain_reading.parts_min_dpi = reading_.parts_min_dpi;
-    // ... in the characters the first reads, its accents read as the first's are.
-    plain_reading.plain_french_vowels = reading_.plain_french_vowels;
-    plain_reading.plain_acute_min_count = reading_.plain_acute_min_count;
-    for (const auto& [name, value] : reading_.variables)
-        for (auto& [plain_name, plain_value] : plain_reading.variables)
-            if (name == "tessedit_char_whitelist" && plain_name == name) plain_value = value;
+    const bool merges = MergesPlain(policy_, static_cast<int>(pixGetYRes(pix)));
+    const ReadingPolicy plain_policy = PlainPolicy(policy_);
     Page plain;
     Prepared first_read, plain_read;
-    Prepare(pix, quality, reading_, page, &first_read);
+    Prepare(pix, quality, policy_, page, &first_read);
     // ... where it is merged, or where there is a model for each band of both: else only where
     // the first leaves the choice open, after it, as the first's bands are read at once.
     const bool beside = (merges && (pool_ || threads_ > 1)) ||
-                        (reading_.plain_beside && !pool_ &&
+                        (policy_.second && policy_.second->every_page && !pool_ &&
                          threads_ >= 2 * static_cast<int>(first_read.rows.size()));
-    if (beside) Prepare(pix, quality, plain_reading, &plain, &plain_read);
+    if (beside) Prepare(pix, quality, plain_policy, &plain, &plain_read);
     ReadPrepared(beside ? std::vector<Prepared*>{&first_read, &plain_read}
                         : std::vector<Prepared*>{&first_read},
                  quality, deadline_ms);
@@ -85,8 +72,8 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
     PageOutcome plain_outcome = beside ? Finish(&plain_read) : PageOutcome::kNotRecognised;
     if (first != PageOutcome::kRead) return first;
     const int left_ms = MillisecondsLeft(start, deadline_ms);
-    if (!beside && (merges || ReadsAgain(reading_, page->score, page->levels)) && left_ms >= 0) {
-        Prepare(pix, quality, plain_reading, &plain, &plain_read);
+    if (!beside && (merges || ReadsAgain(policy_, page->score, page->levels)) && left_ms >= 0) {
+        Prepare(pix, quality, plain_policy, &plain, &plain_read);
         ReadPrepared({&plain_read}, quality, left_ms);
         plain_outcome = Finish(&plain_read);
     }
@@ -94,46 +81,43 @@ PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* 
         page->read_again = true;
         if (merges) {
             page->plain_kept = MergeReadings(plain, counts_, page) > 0;
-        } else if (KeepsPlain(reading_, page->score, page->levels, plain.score)) {
+        } else if (KeepsPlain(policy_, page->score, page->levels, plain.score)) {
             // The plain reading measures nothing of the page: the levels stay the first's.
             plain.levels = page->levels;
             plain.read_again = plain.plain_kept = true;
             *page = std::move(plain);
         }
     }
-    if (reading_.join_row_pieces) JoinRowPieces(page);
-    if (reading_.columns_apart) ReadColumnsApart(page);
+    if (policy_.layout.join_row_pieces) JoinRowPieces(page);
+    if (policy_.layout.columns_apart) ReadColumnsApart(page);
     FitLines(page);
     return first;
 }
 
-void Recognizer::Prepare(Pix* pix, int quality, const Reading& reading, Page* page,
+void Recognizer::Prepare(Pix* pix, int quality, const ReadingPolicy& policy, Page* page,
                          Prepared* prepared) {
-    prepared->reading = &reading;
+    prepared->policy = &policy;
     prepared->page = page;
     page->width = static_cast<int>(pixGetWidth(pix));
     page->height = static_cast<int>(pixGetHeight(pix));
     page->lines.clear();
     page->score = ReadingScore();
-    // Pale ink, grey paper and uneven light are evened out first; without memory for it the
-    // page is read as it is.
+    // Uneven paper and pale ink on it are normalised first; without memory for it the page is
+    // read as it is.
     page->levels = PageLevels();
-    page->flattened = page->stretched = false;
-    const bool may_even = reading.flatten_above_spread < 256 || reading.stretch_even_paper;
-    if (may_even && MeasureLevels(pix, &page->levels)) {
+    page->background_normalised = page->contrast_stretched = false;
+    if (policy.background && MeasureLevels(pix, &page->levels) &&
+        NormalisesBackground(policy, page->levels)) {
         // Only a page whose paper varies is stretched: on even paper, ink as pale as that is
         // mostly small print blurred, whose noise a stretch raises into ink.
-        const bool flatten = Flattens(reading, page->levels);
         bool stretched = false;
-        PixPtr even;
-        if (flatten || reading.stretch_even_paper)
-            even =
-                EvenedGray(pix, page->levels, flatten, reading.stretch_below_contrast, &stretched);
-        if (even && (flatten || stretched)) {
-            prepared->even = std::move(even);
-            pix = prepared->even.get();
-            page->flattened = flatten;
-            page->stretched = stretched;
+        PixPtr normalised = NormalisedBackground(
+            pix, policy.background->stretch_below_contrast.value_or(0), &stretched);
+        if (normalised) {
+            prepared->normalised = std::move(normalised);
+            pix = prepared->normalised.get();
+            page->background_normalised = true;
+            page->contrast_stretched = stretched;
         }
     }
     // Lines turned on the page run into each other where they are set close; straightened,
@@ -142,8 +126,8 @@ void Recognizer::Prepare(Pix* pix, int quality, const Reading& reading, Page* pa
     double skew = 0;
     const int dpi = pixGetXRes(pix);
     PixPtr converted;
-    Pix* gray = MayDeskew(reading, dpi) ? ReadOnlyGray(pix, &converted) : nullptr;
-    if (gray && FindSkew(gray, &skew) && Deskews(reading, dpi, skew)) {
+    Pix* gray = policy.deskewing ? ReadOnlyGray(pix, &converted) : nullptr;
+    if (gray && FindSkew(gray, &skew) && Deskews(policy, dpi, skew)) {
         prepared->turned = TurnedGray(gray, skew);
         if (prepared->turned) {
             pix = prepared->turned.get();
@@ -155,15 +139,13 @@ void Recognizer::Prepare(Pix* pix, int quality, const Reading& reading, Page* pa
     // Bands read as the page does whole only where each band's own rows are thresholded as
     // on the page: by local thresholds (Sauvola's), taken from around them, or by one
     // threshold of the whole page (Otsu's) cut to them. An enlarged page's layout is found on
-    // it whole, and a reading that leaves the thresholds to the model reads the page whole.
-    for (const auto& [name, value] : reading.variables)
-        if (name == "thresholding_method") prepared->thresholding = value;
-    const bool may_cut = (prepared->thresholding == "2" || prepared->thresholding == "0") &&
-                         !MayEnlarge(reading, static_cast<int>(pixGetYRes(pix)), quality) &&
-                         CutsIntoBands(reading, static_cast<int>(pixGetYRes(pix)));
+    // it whole, and so are Leptonica's tiled thresholds.
+    const bool may_cut = policy.thresholding != Thresholding::kLeptonicaOtsu &&
+                         !MayEnlarge(policy, static_cast<int>(pixGetYRes(pix)), quality) &&
+                         CutsIntoBands(policy, static_cast<int>(pixGetYRes(pix)));
     int ink_top = 0, ink_bottom = height;
     const std::vector<Cut> cuts =
-        may_cut ? FindCuts(pix, reading.parts, &ink_top, &ink_bottom) : std::vector<Cut>();
+        may_cut ? FindCuts(pix, policy.banding->most, &ink_top, &ink_bottom) : std::vector<Cut>();
     prepared->rows.clear();
     if (cuts.empty()) {
         prepared->rows.push_back(WholeImage(height));
@@ -189,12 +171,12 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
     const auto sized = [](Prepared* prepared) {
         const size_t bands = prepared->rows.size();
         prepared->outcomes.assign(bands, PageOutcome::kNotRecognised);
-        prepared->parts.assign(bands, Page());
+        prepared->band_pages.assign(bands, Page());
         prepared->starts.assign(bands, 0);
         prepared->images.clear();
         prepared->binaries.clear();
-        prepared->parts[0].width = static_cast<int>(pixGetWidth(prepared->pix));
-        prepared->parts[0].height = static_cast<int>(pixGetHeight(prepared->pix));
+        prepared->band_pages[0].width = static_cast<int>(pixGetWidth(prepared->pix));
+        prepared->band_pages[0].height = static_cast<int>(pixGetHeight(prepared->pix));
     };
     for (Prepared* prepared : readings) sized(prepared);
     // Every model is loaded before any of them reads: some of Tesseract's variables are the
@@ -207,10 +189,11 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
         if (bands == 1) continue;
         // The one threshold of the whole page, cut to each band.
         PixPtr binary;
-        if (prepared->thresholding == "0") {
+        const bool otsu = prepared->policy->thresholding == Thresholding::kOtsu;
+        if (otsu) {
             SerialiseOpenMp();
             tesseract::TessBaseAPI& api = *apis_.front();
-            api.SetVariable("thresholding_method", prepared->thresholding.c_str());
+            api.SetVariable("thresholding_method", "0");
             api.SetImage(prepared->pix);
             binary.reset(api.GetThresholdedImage());
             api.Clear();
@@ -224,7 +207,7 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
         const int margin = static_cast<int>(std::ceil(window * resolution)) + kLineImagePadding;
         prepared->images.resize(bands);
         prepared->binaries.resize(bands);
-        bool cut = prepared->thresholding != "0" || binary;
+        bool cut = !otsu || binary;
         for (size_t b = 0; b < bands && cut; ++b) {
             const BandRows& rows = prepared->rows[b];
             prepared->starts[b] = std::max(0, rows.layout_top - margin);
@@ -237,8 +220,8 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
             }
             boxDestroy(&box);
             cut = prepared->images[b] && (!binary || prepared->binaries[b]);
-            prepared->parts[b].width = width;
-            prepared->parts[b].height = end - prepared->starts[b];
+            prepared->band_pages[b].width = width;
+            prepared->band_pages[b].height = end - prepared->starts[b];
         }
         // Without memory for the bands, the page is read whole.
         if (!cut) {
@@ -267,13 +250,13 @@ void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int qualit
         const BandRows& own = prepared.rows[b];
         const int top = prepared.starts[b];
         prepared.outcomes[b] =
-            ReadImage(api, thresholding_, counts_, whole ? prepared.pix : prepared.images[b].get(),
-                      quality, *prepared.reading, left_ms,
+            ReadImage(api, counts_, whole ? prepared.pix : prepared.images[b].get(), quality,
+                      *prepared.policy, left_ms,
                       whole ? own
                             : BandRows{own.layout_top - top, own.layout_bottom - top,
                                        own.keep_top - top, own.keep_bottom - top},
                       whole || prepared.binaries.empty() ? nullptr : prepared.binaries[b].get(),
-                      &prepared.parts[b]);
+                      &prepared.band_pages[b]);
         if (!whole) prepared.images[b].reset();
     };
     // A document's bands go to whichever reader's model is free.
@@ -306,23 +289,23 @@ void Recognizer::Help() {
 
 PageOutcome Recognizer::Finish(Prepared* prepared) {
     Page* page = prepared->page;
-    page->x_height = prepared->parts[0].x_height;
-    page->scale = prepared->parts[0].scale;
-    page->steepness = prepared->parts[0].steepness;
-    page->bands = static_cast<int>(prepared->parts.size());
+    page->x_height = prepared->band_pages[0].x_height;
+    page->scale = prepared->band_pages[0].scale;
+    page->steepness = prepared->band_pages[0].steepness;
+    page->bands = static_cast<int>(prepared->band_pages.size());
     for (const PageOutcome outcome : prepared->outcomes)
         if (outcome != PageOutcome::kRead) return outcome;
     // The bands' lines in the pixels of the image read, top to bottom.
     std::vector<Line> lines;
     ReadingScore score;
-    for (size_t b = 0; b < prepared->parts.size(); ++b) {
-        for (Line& line : prepared->parts[b].lines) {
+    for (size_t b = 0; b < prepared->band_pages.size(); ++b) {
+        for (Line& line : prepared->band_pages[b].lines) {
             line.top += prepared->starts[b];
             line.bottom += prepared->starts[b];
             line.baseline_left += prepared->starts[b];
             lines.push_back(std::move(line));
         }
-        score += prepared->parts[b].score;
+        score += prepared->band_pages[b].score;
     }
     if (prepared->turned)
         RotateLinesBack(page->deskewed, static_cast<int>(pixGetWidth(prepared->pix)),
@@ -331,55 +314,6 @@ PageOutcome Recognizer::Finish(Prepared* prepared) {
     page->lines = std::move(lines);
     page->score = score;
     return PageOutcome::kRead;
-}
-
-bool RecognizePage(const std::string& image_path, const std::string& tesslanguage, Page* page,
-                   std::string* error) {
-    return RecognizePage(image_path, tesslanguage, DefaultReading(), page, error);
-}
-
-bool RecognizePage(const std::string& image_path, const std::string& tesslanguage,
-                   const Reading& reading, Page* page, std::string* error) {
-    // A missing model is what the user hears first, before the image is read.
-    const std::string model = ModelLanguage(tesslanguage);
-    std::string folder;
-    if (!FindModelFolder(model, &folder)) {
-        *error = NoModel(tesslanguage, model);
-        return false;
-    }
-
-    QuietStreams quiet;
-    // Quiet at the source too (here and debug_file): nothing to format for /dev/null.
-    setMsgSeverity(L_SEVERITY_NONE);
-    PixPtr pix;
-    int width = 0, height = 0, quality = 0;
-    const ImageRead outcome = ReadPageImage(image_path, &pix, &width, &height, &quality);
-    if (outcome == ImageRead::kTooLarge) {
-        *error = ImageTooLarge(image_path, width, height);
-        return false;
-    }
-    if (!pix) {
-        *error = ImageUnreadable(image_path);
-        return false;
-    }
-    Recognizer recognizer;
-    if (!recognizer.Init(tesslanguage, reading, 1, error)) return false;
-    return ReportOutcome(recognizer.Recognize(pix.get(), quality, 0, page), image_path, error);
-}
-
-bool ReportOutcome(PageOutcome outcome, const std::string& image_path, std::string* error) {
-    switch (outcome) {
-        case PageOutcome::kRead:
-            return true;
-        case PageOutcome::kNotEnlarged:
-            *error = ImageNotEnlarged(image_path);
-            return false;
-        case PageOutcome::kNotRecognised:
-        case PageOutcome::kTimedOut:
-            break;
-    }
-    *error = TextNotRecognised(image_path);
-    return false;
 }
 
 }  // namespace ocroscript

@@ -21,25 +21,23 @@ namespace ocroscript {
 class BandPool;
 
 // Tesseract with its model loaded, for the pages of a document one after another, a page's
-// bands (Reading::parts) at once on as many threads as it has models. One per page read at
+// bands (ReadingPolicy::banding) at once on as many threads as it has models. One per page read at
 // once. The caller keeps the libraries' output off the streams (QuietStreams).
 class Recognizer {
   public:
     Recognizer();
     ~Recognizer();
-    Recognizer(const Recognizer&) = delete;
-    Recognizer& operator=(const Recognizer&) = delete;
 
     // Loads the model that reads `tesslanguage`, once for each of `threads`, all at once;
     // `error` gets one line when it returns false.
-    bool Init(const std::string& tesslanguage, const Reading& reading, int threads,
+    bool Init(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
               std::string* error);
 
     // As Init, but only the model's file is looked for here: the models load on threads of
     // their own while the caller goes on (decoding the page, say), and a page's reading waits
     // for them once it is prepared. No other recognizer may load or read meanwhile: some of
     // Tesseract's variables are the process's.
-    bool Start(const std::string& tesslanguage, const Reading& reading, int threads,
+    bool Start(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
                std::string* error);
 
     // Waits for Start's models; false, with the line that says so, when none loaded.
@@ -67,7 +65,7 @@ class Recognizer {
     bool Models();
     // Evens and turns the scan (a JPEG of that quality, 0: none) as the reading says, and finds
     // the bands it is read in.
-    static void Prepare(Pix* pix, int quality, const Reading& reading, Page* page,
+    static void Prepare(Pix* pix, int quality, const ReadingPolicy& reading, Page* page,
                         Prepared* prepared);
     // Reads the bands of every reading at once, as many at a time as there are models (no
     // model loads meanwhile), within `deadline_ms`; then the readings' pages get their lines.
@@ -76,25 +74,14 @@ class Recognizer {
     static PageOutcome Finish(Prepared* prepared);
 
     std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis_;
-    Reading reading_;
+    ReadingPolicy policy_;
     // How common the words of the model's language are, for the merge (MergeReadings) and for
     // words read with French accents (CollectLines).
     WordCounts counts_;
-    std::string thresholding_;
     std::string language_;
     int threads_ = 1;
     BandPool* pool_ = nullptr;
     std::thread loader_;
 };
-
-// Recognises the image: the page's size and its lines, fitted (FitLines), in the scan's
-// pixels. `error` gets one line when it returns false.
-bool RecognizePage(const std::string& image_path, const std::string& tesslanguage, Page* page,
-                   std::string* error);
-bool RecognizePage(const std::string& image_path, const std::string& tesslanguage,
-                   const Reading& reading, Page* page, std::string* error);
-
-// True for kRead; else false, with the outcome's line for the image in `error`.
-bool ReportOutcome(PageOutcome outcome, const std::string& image_path, std::string* error);
 
 }  // namespace ocroscript

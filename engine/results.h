@@ -14,10 +14,10 @@ namespace ocroscript {
 
 // The lines, their words, boxes, baselines and row attributes as Tesseract gives them, and
 // how much of it the word list accepts; a word the list does not know is replaced, as the
-// reading says, by its likeliest known alternative (KnownAlternative) or by itself without
-// French or acute accents where the language's `counts` have it (PlainFrenchVowels,
-// PlainAcuteVowels). Only lines whose middle lies in rows `keep_top` to `keep_bottom` are kept.
-void CollectLines(tesseract::TessBaseAPI& api, const Reading& reading, const WordCounts& counts,
+// accents say, by itself without French or acute accents where the language's `counts` have
+// it (PlainFrenchVowels, PlainAcuteVowels). Only lines whose middle lies in rows `keep_top` to
+// `keep_bottom` are kept.
+void CollectLines(tesseract::TessBaseAPI& api, const Accents& accents, const WordCounts& counts,
                   int keep_top, int keep_bottom, Page* page);
 
 }  // namespace ocroscript

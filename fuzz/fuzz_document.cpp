@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the dialog does with the engine's output: it must parse, every page there.
     const std::string hocr = ocroscript::FormatHocr(pages);
     std::vector<std::string> lines = zaldorin_test::EngineLines(hocr);
-    const hocr_page::SaveResult saved = hocr_page::SaveToOutputFile(lines, output, nullptr);
+    const hocr_page::SaveResult saved = hocr_page::WritePage(lines, output, nullptr);
     fuzz::Check(saved.parse == hocr_page::Parse::kPlaced, "the engine's document did not parse");
     fuzz::Check(saved.write == hocr_page::Write::kWritten, "the engine's document was not written");
     return 0;

@@ -7,16 +7,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common.h"
+#include "document_reading.h"
 #include "hocr_page.h"
 #include "hocr_writer.h"
 #include "models.h"
 #include "page.h"
-#include "recognition.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ std::string output;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     xmlInitParser();
+    // One model per input keeps an execution short; the words are those of any thread count.
+    setenv("OCROSCRIPT_THREADS", "1", 1);
     setMsgSeverity(L_SEVERITY_NONE);
     std::string folder;
     if (!ocroscript::FindModelFolder(ocroscript::ModelLanguage("eus"), &folder))
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the dialog does with the engine's output: it must parse with every span placed.
     const std::string hocr = ocroscript::FormatHocr(page);
     std::vector<std::string> lines = zaldorin_test::EngineLines(hocr);
-    const hocr_page::SaveResult saved = hocr_page::SaveToOutputFile(lines, output, nullptr);
+    const hocr_page::SaveResult saved = hocr_page::WritePage(lines, output, nullptr);
     fuzz::Check(saved.parse == hocr_page::Parse::kPlaced, "the engine's page did not parse");
     fuzz::Check(saved.write == hocr_page::Write::kWritten, "the engine's page was not written");
     return 0;

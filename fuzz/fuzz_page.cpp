@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> repaired = lines;
     const std::string text = hocr_page::RepairHeader(repaired);
 
-    const hocr_page::SaveResult plain = hocr_page::SaveToOutputFile(lines, output, nullptr);
+    const hocr_page::SaveResult plain = hocr_page::WritePage(lines, output, nullptr);
     fuzz::Check(plain.write == hocr_page::Write::kWritten, "the page was not written");
     // A page that does not parse is kept as it came, repaired.
     if (plain.parse != hocr_page::Parse::kPlaced)
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const hocr_page::SpanCorrector correct = [&](const std::string& span) {
         return spelling::CorrectText(span, table, lexicon);
     };
-    const hocr_page::SaveResult corrected = hocr_page::SaveToOutputFile(again, output, correct);
+    const hocr_page::SaveResult corrected = hocr_page::WritePage(again, output, correct);
     fuzz::Check(corrected.write == hocr_page::Write::kWritten,
                 "the corrected page was not written");
     fuzz::Check(corrected.parse == plain.parse, "correction changed whether the page parses");

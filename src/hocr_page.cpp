@@ -89,7 +89,7 @@ int CreateBeside(const std::string& target, std::string* temp) {
 // The file at `path` ends up holding either all of the new bytes or, on any failure, exactly
 // what it held before: the bytes go to a file beside it, which replaces it only once they are
 // all on the disk. The replaced file's permissions and owner carry over; a link stays a link.
-Write WriteWhole(const std::string& path, const Producer& produce, int* error) {
+Write WriteAtomically(const std::string& path, const Producer& produce, int* error) {
     if (path.empty()) {
         *error = ENOENT;
         return Write::kCannotCreate;
@@ -241,8 +241,8 @@ void Bbox2Style(xmlNodeSetPtr nodes, const SpanCorrector& correct) {
     }
 }
 
-SaveResult SaveToOutputFile(std::vector<std::string>& lines, const std::string& path,
-                            const SpanCorrector& correct) {
+SaveResult WritePage(std::vector<std::string>& lines, const std::string& path,
+                     const SpanCorrector& correct) {
     SaveResult result;
     const std::string buffer = RepairHeader(lines);
     // No network, no external DTD and no entity substitution: the page is kept as written.
@@ -251,27 +251,27 @@ SaveResult SaveToOutputFile(std::vector<std::string>& lines, const std::string& 
     XmlXPathContextPtr context(doc ? xmlXPathNewContext(doc.get()) : nullptr);
     if (!context) {
         result.parse = Parse::kNotParsed;
-        result.write = SaveToOutputFile(buffer, path, &result.error);
+        result.write = WriteAtomically(buffer, path, &result.error);
         return result;
     }
     XmlXPathObjectPtr spans(
         xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>("//span"), context.get()));
     if (!spans) {
         result.parse = Parse::kNoSpans;
-        result.write = SaveToOutputFile(buffer, path, &result.error);
+        result.write = WriteAtomically(buffer, path, &result.error);
         return result;
     }
     Bbox2Style(spans->nodesetval, correct);
     spans.reset();
     context.reset();
 
-    result.write = WriteWhole(
+    result.write = WriteAtomically(
         path, [&doc](FILE* file) { return xmlDocDump(file, doc.get()) >= 0; }, &result.error);
     return result;
 }
 
-Write SaveToOutputFile(const std::string& text, const std::string& path, int* error) {
-    return WriteWhole(
+Write WriteAtomically(const std::string& text, const std::string& path, int* error) {
+    return WriteAtomically(
         path,
         [&text](FILE* file) { return fwrite(text.data(), 1, text.size(), file) == text.size(); },
         error);

@@ -77,11 +77,11 @@ struct SaveResult {
 // the spans' text is corrected too. A page that does not parse is written as repaired text.
 // Either write replaces the file at `path` only once the new one is complete: on failure the
 // old file is as it was.
-SaveResult SaveToOutputFile(std::vector<std::string>& lines, const std::string& path,
-                            const SpanCorrector& correct);
+SaveResult WritePage(std::vector<std::string>& lines, const std::string& path,
+                     const SpanCorrector& correct);
 
 // Writes the bytes to `path` as they are, whole or not at all.
-Write SaveToOutputFile(const std::string& text, const std::string& path, int* error);
+Write WriteAtomically(const std::string& text, const std::string& path, int* error);
 
 }  // namespace hocr_page
 

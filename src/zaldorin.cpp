@@ -16,6 +16,8 @@
 #include <hunspell.hxx>
 #include <vector>
 
+#include "progress.h"
+
 // A deployer may serve the help from a web host; by default the copy installed beside the
 // program is opened.
 #ifndef ZALDORIN_HELP_HOST
@@ -45,9 +47,19 @@ const char kEngine[] = "ocroscript";
 #endif
 const int kProgressMaximum = 150;
 const int kTimerPeriodMs = 200;
-// The engine's variable that names the file it tells its progress in, a line "READ/PAGES"
-// as each page has been read.
-const char kProgressVariable[] = "OCROSCRIPT_PROGRESS";
+
+// A path typed or browsed for, under its label. The controls are made after their box, which
+// the toolkit would otherwise draw over them.
+wxStaticBoxSizer* PathRow(wxWindow* parent, const wxString& label, wxWindowID textId,
+                          wxWindowID buttonId, int border, wxTextCtrl** text, wxButton** button) {
+    wxStaticBoxSizer* row = new wxStaticBoxSizer(wxHORIZONTAL, parent, label);
+    *text = new wxTextCtrl(parent, textId, wxEmptyString);
+    // In a horizontal box wxEXPAND fills the height, which leaves no alignment to ask for.
+    row->Add(*text, 3, wxEXPAND | wxALL, border);
+    *button = new wxButton(parent, buttonId, _("Arakatu"));
+    row->Add(*button, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return row;
+}
 
 wxString WaitMessage() { return _("Itxaron prozesua amaitu arte mesedez, luze jo baitezake."); }
 
@@ -141,22 +153,13 @@ MainDialog::MainDialog() : timer(this, ID_TIMER) {
     wxFlexGridSizer* boxMain = new wxFlexGridSizer(4, 1, 0, 0);
     const int fieldBorder = wxDLG_UNIT(this, wxSize(5, 0)).GetWidth();
 
-    wxStaticBoxSizer* boxImagePath =
-        new wxStaticBoxSizer(wxHORIZONTAL, this, _("OCRtik pasa nahi den irudiaren kokapena"));
-    txtImagePath = new wxTextCtrl(this, ID_TEXTCTRL_IMAGE_PATH, wxEmptyString);
-    // In a horizontal box wxEXPAND fills the height, which leaves no alignment to ask for.
-    boxImagePath->Add(txtImagePath, 3, wxEXPAND | wxALL, fieldBorder);
-    btnBrowseImage = new wxButton(this, ID_BUTTON_BROWSE_IMAGE, _("Arakatu"));
-    boxImagePath->Add(btnBrowseImage, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    boxMain->Add(boxImagePath, 1, wxEXPAND | wxALL, 5);
-
-    wxStaticBoxSizer* boxOutputPath =
-        new wxStaticBoxSizer(wxHORIZONTAL, this, _("Emaitza fitxategiaren kokapena"));
-    txtHtmlFilePath = new wxTextCtrl(this, ID_TEXTCTRL_OUTFILE_PATH, wxEmptyString);
-    boxOutputPath->Add(txtHtmlFilePath, 3, wxEXPAND | wxALL, fieldBorder);
-    btnBrowseHtmlFile = new wxButton(this, ID_BUTTON_BROWSE_OUTFILE, _("Arakatu"));
-    boxOutputPath->Add(btnBrowseHtmlFile, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    boxMain->Add(boxOutputPath, 1, wxEXPAND | wxALL, 5);
+    boxMain->Add(PathRow(this, _("OCRtik pasa nahi den irudiaren kokapena"), ID_TEXTCTRL_IMAGE_PATH,
+                         ID_BUTTON_BROWSE_IMAGE, fieldBorder, &txtImagePath, &btnBrowseImage),
+                 1, wxEXPAND | wxALL, 5);
+    boxMain->Add(
+        PathRow(this, _("Emaitza fitxategiaren kokapena"), ID_TEXTCTRL_OUTFILE_PATH,
+                ID_BUTTON_BROWSE_OUTFILE, fieldBorder, &txtHtmlFilePath, &btnBrowseHtmlFile),
+        1, wxEXPAND | wxALL, 5);
 
     chkApplySpellChecker =
         new wxCheckBox(this, ID_CHECKBOX_APPLY_SPELL_CHECKER, _("Zuzentzaile ortografikoa pasa"));
@@ -252,7 +255,7 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
     pagesShown = -1;
     // Set here and inherited: the toolkit would set a given environment in the forked child,
     // where allocating memory may wait forever on a lock another thread held at the fork.
-    if (!progressFile.empty()) wxSetEnv(kProgressVariable, progressFile);
+    if (!progressFile.empty()) wxSetEnv(ocroscript::kProgressVariable, progressFile);
 
     wxProcess* ocropusprocess = new wxProcess(this, ID_PROCESS);
     ocropusprocess->Redirect();
@@ -276,7 +279,7 @@ void MainDialog::OnOcrIt(wxCommandEvent&) {
         dlgProgress = nullptr;
     }
     delete ocropusprocess;
-    wxUnsetEnv(kProgressVariable);
+    wxUnsetEnv(ocroscript::kProgressVariable);
     if (!progressFile.empty()) wxRemoveFile(progressFile);
     progressFile.clear();
     mutex->Unlock();

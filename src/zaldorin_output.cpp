@@ -11,12 +11,17 @@
 
 namespace {
 
-void ReportWrite(hocr_page::Write write, const wxString& path) {
-    if (write == hocr_page::Write::kCannotCreate)
+// A failed write: the system's reason (no permission, a full disk) first, as for any file the
+// program cannot create or write, then what it means for the page.
+void ReportWrite(hocr_page::Write write, int error, const wxString& path) {
+    if (write == hocr_page::Write::kCannotCreate) {
+        wxLogSysError(error, _("can't create file '%s'"), path);
         wxLogError("%s", wxString::Format(_("Errorea!\n%s sortzeko baimenik ez duzu."), path));
-    else if (write == hocr_page::Write::kIncomplete)
+    } else if (write == hocr_page::Write::kIncomplete) {
+        wxLogSysError(error, _("Write error on file '%s'"), path);
         wxLogError(
             "%s", wxString::Format(_("Errorea!\n%s fitxategia ezin izan da osorik idatzi."), path));
+    }
 }
 
 }  // namespace
@@ -81,7 +86,7 @@ bool MainDialog::SaveToOutputFile(const wxArrayString& lines) {
     for (const wxString& line : lines) bytes.push_back(ToBytes(line));
     const wxString outputPath = txtHtmlFilePath->GetValue();
     const hocr_page::SaveResult result =
-        hocr_page::SaveToOutputFile(bytes, std::string(outputPath.fn_str()), Corrector());
+        hocr_page::WritePage(bytes, std::string(outputPath.fn_str()), Corrector());
 
     if (chkApplySpellChecker->IsChecked()) {
         if (result.parse == hocr_page::Parse::kNotParsed)
@@ -90,13 +95,7 @@ bool MainDialog::SaveToOutputFile(const wxArrayString& lines) {
         else if (result.parse == hocr_page::Parse::kNoSpans)
             wxLogWarning("%s", _("Ezin izan da emaitza kargatu zuzendu ahal izateko.\n"));
     }
-    // The system's reason (no permission, a full disk) comes first, as for any file the
-    // program cannot create or write.
-    if (result.write == hocr_page::Write::kCannotCreate)
-        wxLogSysError(result.error, _("can't create file '%s'"), outputPath);
-    else if (result.write == hocr_page::Write::kIncomplete)
-        wxLogSysError(result.error, _("Write error on file '%s'"), outputPath);
-    ReportWrite(result.write, outputPath);
+    ReportWrite(result.write, result.error, outputPath);
     return result.write == hocr_page::Write::kWritten;
 }
 

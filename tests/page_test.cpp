@@ -28,7 +28,7 @@ class PageTest : public testing::Test {
     std::string Save(const std::string& text, hocr_page::SaveResult* result = nullptr,
                      const hocr_page::SpanCorrector& correct = nullptr) {
         std::vector<std::string> lines = EngineLines(text);
-        const hocr_page::SaveResult saved = hocr_page::SaveToOutputFile(lines, output, correct);
+        const hocr_page::SaveResult saved = hocr_page::WritePage(lines, output, correct);
         if (result != nullptr) *result = saved;
         return ReadFile(output);
     }
@@ -169,8 +169,7 @@ TEST_F(PageTest, FailedWritesAreReportedOnBothPaths) {
              {HocrPage(HocrLine("bbox 1 2 3 4", "a")), std::string("ez da XML\n")}) {
             SCOPED_TRACE(target.first + " " + page);
             std::vector<std::string> lines = EngineLines(page);
-            const hocr_page::SaveResult result =
-                hocr_page::SaveToOutputFile(lines, target.first, nullptr);
+            const hocr_page::SaveResult result = hocr_page::WritePage(lines, target.first, nullptr);
             EXPECT_EQ(result.write, target.second);
             EXPECT_NE(result.error, 0);
         }
@@ -225,8 +224,7 @@ TEST_P(FailedWriteTest, KeepsTheOldFileByteForByte) {
          {HocrPage(HocrLine("bbox 1 2 3 4", "berria")), std::string("ez da XML\n")}) {
         SCOPED_TRACE(page);
         std::vector<std::string> lines = EngineLines(page);
-        const hocr_page::SaveResult result =
-            hocr_page::SaveToOutputFile(lines, target.path, nullptr);
+        const hocr_page::SaveResult result = hocr_page::WritePage(lines, target.path, nullptr);
         EXPECT_EQ(result.write, GetParam().write);
         EXPECT_NE(result.error, 0);
         if (!target.old.empty()) {

@@ -156,7 +156,7 @@ TEST_F(EngineTest, SetsLinesAtTheirSizeAndTheSaveKeepsTheHead) {
     std::vector<std::string> lines = EngineLines(out);
     const std::string path = *dir_ + "/orria.html";
     const hocr_page::SaveResult result =
-        hocr_page::SaveToOutputFile(lines, path, [](const std::string& text) { return text; });
+        hocr_page::WritePage(lines, path, [](const std::string& text) { return text; });
     ASSERT_EQ(result.parse, hocr_page::Parse::kPlaced);
     ASSERT_EQ(result.write, hocr_page::Write::kWritten);
     const std::string saved = ReadFile(path);

@@ -14,8 +14,8 @@
 #include "hocr_header.h"
 #include "messages.h"
 #include "programs.h"
+#include "progress.h"
 #include "reading.h"
-#include "recognition.h"
 #include "test_files.h"
 
 namespace engine_test {
@@ -326,7 +326,7 @@ TEST_F(DocumentTest, PagePastTheDeadlineIsStopped) {
         std::vector<ocroscript::Page> pages;
         // A millisecond: Tesseract finds the lines before it looks at the clock.
         const bool read = ocroscript::ReadDocument(
-            document, c.path, "eus", ocroscript::DefaultReading(), 2, 1, &pages, &error);
+            document, c.path, "eus", ocroscript::DefaultPolicy(), 2, 1, &pages, &error);
         if (!c.pages) {
             EXPECT_FALSE(read);
             EXPECT_EQ(error, "ocroscript: ezin da irudiko testua 1 segundotan ezagutu: " + c.path);

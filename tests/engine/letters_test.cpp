@@ -28,7 +28,7 @@ TEST(LettersTest, CountsLettersAndDigitsAndComparesThemByCodePoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
-        EXPECT_EQ(ocroscript::Letters(c.a), c.letters_a);
+        EXPECT_EQ(ocroscript::LetterCount(c.a), c.letters_a);
         EXPECT_EQ(
             ocroscript::LetterDistance(ocroscript::LettersOf(c.a), ocroscript::LettersOf(c.b)),
             c.distance);

@@ -82,7 +82,7 @@ TEST(PageImageTest, JpegQualityIsJudgedFromTheLuminanceTable) {
         return q;
     };
     for (int quality : {95, 75, 60, 30, 25}) EXPECT_NEAR(judged(quality), quality, 1);
-    const ocroscript::Reading reading = ocroscript::DefaultReading();
+    const ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
     EXPECT_TRUE(ocroscript::Sharpens(reading, judged(30)));
     for (int quality : {20, 15, 5}) {
         SCOPED_TRACE(quality);

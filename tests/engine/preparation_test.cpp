@@ -109,7 +109,8 @@ TEST(MeasureLevelsTest, TellsPaperSpreadAndInk) {
 // Sharp strokes step across the ink's edge in one pixel, however pale or noisy; blurred ones
 // over several, and the blurrier the smaller the step. A page without ink has no edges.
 TEST(EdgeSteepnessTest, TellsSharpPrintFromBlurred) {
-    const double limit = ocroscript::DefaultReading().enlarge_min_steepness;
+    // Where enlarging was measured worth it (bench/reading.cpp).
+    const double limit = 0.35;
     const auto blurred = [](PixHolder pix, int half_width) {
         return PixHolder(pixBlockconvGray(pix.get(), nullptr, half_width, half_width));
     };
@@ -139,16 +140,15 @@ TEST(EdgeSteepnessTest, TellsSharpPrintFromBlurred) {
     }
 }
 
-// Flattened, shaded paper comes out white from edge to edge with the ink still dark; pale ink
-// is stretched to the contrast asked for and no further; a page whose darkest pixels are its
-// paper's noise, or whose ink already has the contrast, is left as it is.
-TEST(EvenedGrayTest, EvensPaperAndStretchesPaleInkOnly) {
-    ocroscript::PageLevels levels;
+// Shaded paper comes out white from edge to edge with the ink still dark; pale ink is
+// stretched to the contrast asked for and no further; a page whose darkest pixels are its
+// paper's noise, or whose ink already has the contrast, is not stretched.
+TEST(NormalisedBackgroundTest, WhitensPaperAndStretchesPaleInkOnly) {
     bool stretched = true;
 
     PixHolder shaded = StrokePage(240, 120, 30);
-    ASSERT_TRUE(shaded && ocroscript::MeasureLevels(shaded.get(), &levels));
-    PixHolder flat(ocroscript::EvenedGray(shaded.get(), levels, true, 0, &stretched));
+    ASSERT_TRUE(shaded);
+    PixHolder flat(ocroscript::NormalisedBackground(shaded.get(), 0, &stretched));
     ASSERT_TRUE(flat);
     EXPECT_FALSE(stretched);
     EXPECT_EQ(pixGetXRes(flat.get()), 150);
@@ -157,27 +157,27 @@ TEST(EvenedGrayTest, EvensPaperAndStretchesPaleInkOnly) {
     EXPECT_LE(At(flat.get(), 29, 10), 80u) << "a stroke in the shade";
 
     PixHolder pale = StrokePage(220, 220, 170);
-    ASSERT_TRUE(pale && ocroscript::MeasureLevels(pale.get(), &levels));
-    PixHolder dark(ocroscript::EvenedGray(pale.get(), levels, false, 150, &stretched));
+    ASSERT_TRUE(pale);
+    PixHolder dark(ocroscript::NormalisedBackground(pale.get(), 150, &stretched));
     ASSERT_TRUE(dark);
     EXPECT_TRUE(stretched);
     EXPECT_GE(At(dark.get(), 200, 2), 250u) << "the paper";
     EXPECT_NEAR(At(dark.get(), 29, 10), 255 - 150, 8) << "a stroke";
 
-    PixHolder kept(ocroscript::EvenedGray(pale.get(), levels, false, 40, &stretched));
+    // Its contrast, a fifth of the paper's level, kept.
+    PixHolder kept(ocroscript::NormalisedBackground(pale.get(), 40, &stretched));
     ASSERT_TRUE(kept);
     EXPECT_FALSE(stretched);
-    EXPECT_EQ(At(kept.get(), 29, 10), 170u);
+    EXPECT_NEAR(At(kept.get(), 29, 10), 255.0 * 170 / 220, 8);
 
     PixHolder blank(pixCreate(300, 200, 8));
     ASSERT_TRUE(blank);
     pixSetAllArbitrary(blank.get(), 210);
     pixSetPixel(blank.get(), 100, 100, 200);  // a speck
-    ASSERT_TRUE(ocroscript::MeasureLevels(blank.get(), &levels));
-    PixHolder same(ocroscript::EvenedGray(blank.get(), levels, false, 150, &stretched));
+    PixHolder same(ocroscript::NormalisedBackground(blank.get(), 150, &stretched));
     ASSERT_TRUE(same);
     EXPECT_FALSE(stretched);
-    EXPECT_EQ(At(same.get(), 100, 100), 200u);
+    EXPECT_GE(At(same.get(), 100, 100), 230u) << "the speck stays paper";
 }
 
 // A page of `lines` lines of words, 14 pixels tall with `leading` pixels of white between

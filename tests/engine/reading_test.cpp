@@ -1,17 +1,21 @@
-// The reading policy: how much small text is enlarged, which pages are evened and turned
-// straight, and which are read a second time.
+// The reading policy: how much small text is enlarged, which pages have their background
+// normalised and are turned straight, and which are read a second time.
 #include "reading.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace engine_test {
 namespace {
 
 TEST(ScaleForTest, EnlargesSmallTextToTheTargetWithinTheLimit) {
-    ocroscript::Reading reading;
-    reading.small_x_height = 14;
-    reading.target_x_height = 21;
-    reading.max_scale = 4;
+    ocroscript::ReadingPolicy reading;
+    EXPECT_EQ(ocroscript::ScaleFor(reading, 7), 1) << "no enlarging";
+    reading.enlarging = ocroscript::Enlarging{};
+    reading.enlarging->small_x_height = 14;
+    reading.enlarging->target_x_height = 21;
+    reading.enlarging->max_scale = 4;
     const struct {
         double x_height, scale;
     } cases[] = {
@@ -26,18 +30,22 @@ TEST(ScaleForTest, EnlargesSmallTextToTheTargetWithinTheLimit) {
         SCOPED_TRACE(c.x_height);
         EXPECT_DOUBLE_EQ(ocroscript::ScaleFor(reading, c.x_height), c.scale);
     }
-    reading.target_x_height = 0;
+    reading.enlarging->target_x_height = 0;
     EXPECT_EQ(ocroscript::ScaleFor(reading, 7), 1) << "no target leaves the image alone";
 }
 
 // With a target, only a lossless scan too coarse for bands has its text measured to be
 // enlarged: a JPEG's blocks read as letters once enlarged.
 TEST(MayEnlargeTest, MeasuresLosslessCoarseScansOnly) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
+    EXPECT_FALSE(ocroscript::MayEnlarge(reading, 75, 0)) << "no enlarging";
+    reading.enlarging = ocroscript::Enlarging{};
     EXPECT_FALSE(ocroscript::MayEnlarge(reading, 75, 0)) << "no target enlarges nothing";
-    reading.small_x_height = 7;
-    reading.target_x_height = 10;
-    const int fine = reading.enlarge_below_dpi;
+    reading.enlarging->small_x_height = 7;
+    reading.enlarging->target_x_height = 10;
+    reading.enlarging->jpeg = false;
+    reading.enlarging->below_dpi = ocroscript::DefaultPolicy().banding->min_dpi;
+    const int fine = *reading.enlarging->below_dpi;
     ASSERT_GE(fine, 100) << "a 99 dpi scan may be enlarged";
     const struct {
         int dpi, quality;
@@ -51,41 +59,49 @@ TEST(MayEnlargeTest, MeasuresLosslessCoarseScansOnly) {
         EXPECT_FALSE(c.measured && ocroscript::CutsIntoBands(reading, c.dpi))
             << "an enlarged page is laid out whole";
     }
-    reading.enlarge_jpeg = true;
+    reading.enlarging->jpeg = true;
     EXPECT_TRUE(ocroscript::MayEnlarge(reading, 75, 15));
-    reading.enlarge_below_dpi = 0;
+    reading.enlarging->below_dpi.reset();
     EXPECT_TRUE(ocroscript::MayEnlarge(reading, 600, 0));
 }
 
-// Only paper that varies across the page is made even; with the threshold at 256 no page is.
-TEST(FlattensTest, EvensPaperThatVariesOnly) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
-    const double limit = reading.flatten_above_spread;
+// Only paper that varies across the page has its background normalised; without the stage no
+// page does.
+TEST(NormalisesBackgroundTest, NormalisesPaperThatVariesOnly) {
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
+    ASSERT_TRUE(reading.background);
+    const double limit = reading.background->above_spread;
     const struct {
         double spread;
-        bool flattens;
+        bool normalises;
     } cases[] = {{0, false}, {limit, false}, {limit + 1, true}, {130, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spread);
         ocroscript::PageLevels levels;
         levels.paper_spread = c.spread;
-        EXPECT_EQ(ocroscript::Flattens(reading, levels), c.flattens);
+        EXPECT_EQ(ocroscript::NormalisesBackground(reading, levels), c.normalises);
     }
-    reading.flatten_above_spread = 256;
+    reading.background.reset();
     ocroscript::PageLevels shadowed;
     shadowed.paper_spread = 255;
-    EXPECT_FALSE(ocroscript::Flattens(reading, shadowed));
+    EXPECT_FALSE(ocroscript::NormalisesBackground(reading, shadowed));
 }
 
 // Only a page turned by more than the limit is straightened, either way round; the coarser
 // the scan, the larger its limit. Every page is measured.
 TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitOfTheirDpi) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
-    const double limit = reading.deskew_above_degrees;
-    const double coarse_limit = reading.deskew_coarse_above_degrees;
-    const double coarsest_limit = reading.deskew_coarsest_above_degrees;
-    const int coarse = reading.deskew_coarse_below_dpi - 1;
-    const int coarsest = reading.deskew_coarsest_below_dpi - 1;
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
+    ASSERT_TRUE(reading.deskewing);
+    const std::vector<ocroscript::DeskewLimit>& limits = reading.deskewing->limits;
+    ASSERT_EQ(limits.size(), 3u);
+    ASSERT_EQ(limits.back().from_dpi, 0) << "every resolution has its limit";
+    const double limit = limits[0].above_degrees;
+    const double coarse_limit = limits[1].above_degrees;
+    const double coarsest_limit = limits[2].above_degrees;
+    const int coarse = limits[0].from_dpi - 1;
+    const int coarsest = limits[1].from_dpi - 1;
+    EXPECT_EQ(limits[0].from_dpi, reading.banding->min_dpi)
+        << "a page cut into bands is turned by the finest limit";
     ASSERT_LT(limit, 1.0) << "a page turned by a degree is straightened";
     ASSERT_GT(coarse_limit, limit + 0.1);
     ASSERT_GT(coarsest_limit, coarse_limit + 0.1);
@@ -114,23 +130,18 @@ TEST(DeskewsTest, StraightensPagesTurnedBeyondTheLimitOfTheirDpi) {
         SCOPED_TRACE(c.degrees);
         SCOPED_TRACE(c.dpi);
         EXPECT_EQ(ocroscript::Deskews(reading, c.dpi, c.degrees), c.deskews);
-        EXPECT_TRUE(ocroscript::MayDeskew(reading, c.dpi));
     }
-    reading.deskew_min_dpi = 150;
-    EXPECT_FALSE(ocroscript::Deskews(reading, 149, 45));
-    EXPECT_FALSE(ocroscript::MayDeskew(reading, 149));
-    EXPECT_TRUE(ocroscript::MayDeskew(reading, 0));
-    reading.deskew_above_degrees = 90;
+    reading.deskewing.reset();
     EXPECT_FALSE(ocroscript::Deskews(reading, 300, 45));
-    EXPECT_FALSE(ocroscript::MayDeskew(reading, 300));
 }
 
 // A page is read in bands only at the resolution the reading asks for, and never when the
 // page does not give its resolution or the reading reads pages whole.
 TEST(CutsIntoBandsTest, CutsOnlyPagesOfAGivenResolutionFineEnough) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
-    const int dpi = reading.parts_min_dpi;
-    ASSERT_GT(reading.parts, 1);
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
+    ASSERT_TRUE(reading.banding);
+    const int dpi = reading.banding->min_dpi;
+    ASSERT_GT(reading.banding->most, 1);
     ASSERT_LE(dpi, 200) << "a 200 dpi scan is read in bands";
     const struct {
         int dpi;
@@ -140,21 +151,23 @@ TEST(CutsIntoBandsTest, CutsOnlyPagesOfAGivenResolutionFineEnough) {
         SCOPED_TRACE(c.dpi);
         EXPECT_EQ(ocroscript::CutsIntoBands(reading, c.dpi), c.cuts);
     }
-    reading.parts = 1;
+    reading.banding->most = 1;
+    EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 300));
+    reading.banding.reset();
     EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 300));
 }
 
 // Every page too coarse to be cut into bands is merged with its plain reading, and only those;
 // a page that gives no resolution is neither.
 TEST(MergesPlainTest, MergesEveryPageNotCutForItsResolution) {
-    ocroscript::Reading reading = ocroscript::DefaultReading();
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
     for (const int dpi : {70, 100, 149, 150, 300}) {
         SCOPED_TRACE(dpi);
         EXPECT_EQ(ocroscript::MergesPlain(reading, dpi), !ocroscript::CutsIntoBands(reading, dpi));
     }
     EXPECT_FALSE(ocroscript::MergesPlain(reading, 0));
     EXPECT_FALSE(ocroscript::CutsIntoBands(reading, 0));
-    reading.merge_below_dpi = 0;
+    reading.second->merge_below_dpi.reset();
     EXPECT_FALSE(ocroscript::MergesPlain(reading, 100));
 }
 
@@ -177,11 +190,11 @@ TEST(ReadsAgainTest, ReadsEveryPageAgainAndKeepsTheBetterReading) {
         return l;
     };
     const ocroscript::PageLevels clean = levels(250, 10);
-    ocroscript::Reading reading = ocroscript::DefaultReading();
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
     EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(85, 100, 85), clean));
     // Not a page whose first reading is kept whatever the plain one reads.
     EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100, 95), clean));
-    reading.plain_beside = false;
+    reading.second->every_page = false;
     EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(0, 0, 0), clean)) << "nothing read";
     EXPECT_TRUE(ocroscript::ReadsAgain(reading, score(10, 100, 90), clean));
     EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100, 95), clean));
@@ -189,11 +202,14 @@ TEST(ReadsAgainTest, ReadsEveryPageAgainAndKeepsTheBetterReading) {
         << "pale ink";
     EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(95, 100, 95), ocroscript::PageLevels()))
         << "levels not measured";
-    reading.read_again_below = 0;
-    reading.read_again_below_contrast = 0;
+    reading.second->unsure_below_known_share.reset();
+    reading.second->unsure_below_contrast.reset();
     EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0, 0), levels(252, 151)));
+    reading.second.reset();
+    EXPECT_FALSE(ocroscript::ReadsAgain(reading, score(0, 0, 0), levels(252, 151)))
+        << "no second reading";
 
-    reading = ocroscript::DefaultReading();
+    reading = ocroscript::DefaultPolicy();
     const auto keeps = [&](const ocroscript::ReadingScore& first,
                            const ocroscript::ReadingScore& plain) {
         return ocroscript::KeepsPlain(reading, first, clean, plain);
@@ -216,6 +232,24 @@ TEST(ReadsAgainTest, ReadsEveryPageAgainAndKeepsTheBetterReading) {
     EXPECT_TRUE(
         ocroscript::KeepsPlain(reading, score(90, 100, 90), levels(252, 151), score(95, 100, 70)))
         << "pale ink";
+}
+
+// The plain reading is Tesseract's alone: Otsu's threshold on the scan as it is, but in the
+// first reading's characters, accents and bands, so that the two compare word for word.
+TEST(PlainPolicyTest, SharesTheFirstReadingsCharactersAccentsAndBandsOnly) {
+    ocroscript::ReadingPolicy first = ocroscript::DefaultPolicy();
+    first.characters = "abc ";
+    first.accents.plain_acute_min_count = 9;
+    first.banding = ocroscript::Banding{3, 200};
+    const ocroscript::ReadingPolicy plain = ocroscript::PlainPolicy(first);
+    EXPECT_EQ(plain.thresholding, ocroscript::Thresholding::kOtsu);
+    EXPECT_EQ(plain.characters, "abc ");
+    EXPECT_EQ(plain.accents.plain_french_vowels, first.accents.plain_french_vowels);
+    EXPECT_EQ(plain.accents.plain_acute_min_count, 9);
+    ASSERT_TRUE(plain.banding);
+    EXPECT_EQ(plain.banding->most, 3);
+    EXPECT_FALSE(plain.background || plain.deskewing || plain.sharpening || plain.enlarging ||
+                 plain.second);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // print in a shadow, on pale grey print on even paper, on pale print that breaks into pieces,
 // on a page of close-set lines turned on the glass, on a page read in bands, on one read beside
 // its plain reading, and on one of Basque and foreign letters.
-#include "recognition.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -101,13 +100,12 @@ TEST(SmallTextTest, ReadsItEnlargedAndBoxesItInTheScansPixels) {
         EXPECT_LE(box[3], band.bottom + tall / 2);
     };
 
-    ocroscript::Reading reading = ocroscript::DefaultReading();
-    reading.small_x_height = 14;
-    reading.target_x_height = 20;
-    reading.max_scale = 5;
+    ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
+    reading.enlarging =
+        ocroscript::Enlarging{14, 20, 5, std::nullopt, true, 0, ocroscript::Interpolation::kLinear};
     // The enlarged reading itself, not the surer of it and Tesseract's own.
-    reading.plain_beside = false;
-    reading.merge_below_dpi = 0;
+    reading.second->every_page = false;
+    reading.second->merge_below_dpi.reset();
     ocroscript::Page page;
     std::string error;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
@@ -173,10 +171,10 @@ TEST(SmallTextTest, EnlargesCoarseLosslessScansOnly) {
         const std::string image = dir + "/" + c.name;
         const Outcome render = Render(LinesPage(c.density, *c.settings), image);
         ASSERT_TRUE(render.Succeeded()) << render.err;
-        ocroscript::Reading reading = ocroscript::DefaultReading();
-        reading.small_x_height = 7;
-        reading.target_x_height = 10;
-        reading.max_scale = 2;
+        ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
+        // Enlarging as measured worth it: lossless scans below 150 dpi, sharp print only.
+        reading.enlarging =
+            ocroscript::Enlarging{7, 10, 2, 150, false, 0.35, ocroscript::Interpolation::kLinear};
         ocroscript::Page page;
         std::string error;
         ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
@@ -222,7 +220,7 @@ TEST(PaleShadedPageTest, ReadsEveryWordOnceThePageIsEvened) {
                                                   "8"}),
                                   image);
     ASSERT_TRUE(render.Succeeded()) << render.err;
-    const auto words_read = [&](const ocroscript::Reading& reading, ocroscript::Page* page) {
+    const auto words_read = [&](const ocroscript::ReadingPolicy& reading, ocroscript::Page* page) {
         std::string error;
         EXPECT_TRUE(ocroscript::RecognizePage(image, "eus", reading, page, &error)) << error;
         return LinesWordsRead(*page);
@@ -230,16 +228,15 @@ TEST(PaleShadedPageTest, ReadsEveryWordOnceThePageIsEvened) {
     const size_t total = LinesWords();
 
     ocroscript::Page page;
-    EXPECT_EQ(words_read(ocroscript::DefaultReading(), &page), total);
-    EXPECT_TRUE(page.flattened);
+    EXPECT_EQ(words_read(ocroscript::DefaultPolicy(), &page), total);
+    EXPECT_TRUE(page.background_normalised);
     EXPECT_EQ(page.lines.size(), kLines.size());
 
-    ocroscript::Reading as_it_is = ocroscript::DefaultReading();
-    as_it_is.flatten_above_spread = 256;
-    as_it_is.stretch_below_contrast = 0;
+    ocroscript::ReadingPolicy as_it_is = ocroscript::DefaultPolicy();
+    as_it_is.background.reset();
     ocroscript::Page unevened;
     EXPECT_LT(words_read(as_it_is, &unevened), total) << "the page no longer shows the fault";
-    EXPECT_FALSE(unevened.flattened || unevened.stretched);
+    EXPECT_FALSE(unevened.background_normalised || unevened.contrast_stretched);
 }
 
 // Long, close-set lines turned by 1.8 degrees: read as they stand, each line runs into the
@@ -297,8 +294,8 @@ TEST(SkewedPageTest, ReadsEveryLineTurnedStraightAndPlacesItOnTheScan) {
         previous = middle;
     }
 
-    ocroscript::Reading as_it_stands = ocroscript::DefaultReading();
-    as_it_stands.deskew_above_degrees = 90;
+    ocroscript::ReadingPolicy as_it_stands = ocroscript::DefaultPolicy();
+    as_it_stands.deskewing.reset();
     ocroscript::Page unturned;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", as_it_stands, &unturned, &error)) << error;
     EXPECT_LT(unturned.lines.size(), text.lines.size()) << "the page no longer shows the fault";
@@ -333,10 +330,10 @@ TEST(PaleEvenPageTest, ReadsAgainWhatTheFirstReadingMissed) {
     EXPECT_GE(LinesWordsRead(page) * 5, total * 4);
     EXPECT_EQ(page.lines.size(), kLines.size());
 
-    ocroscript::Reading once = ocroscript::DefaultReading();
-    once.plain_beside = false;
-    once.read_again_below = 0;
-    once.read_again_below_contrast = 0;
+    ocroscript::ReadingPolicy once = ocroscript::DefaultPolicy();
+    once.second->every_page = false;
+    once.second->unsure_below_known_share.reset();
+    once.second->unsure_below_contrast.reset();
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
@@ -368,13 +365,13 @@ TEST(PaleInkPageTest, ReadsAgainAPageThatBreaksIntoPieces) {
     ASSERT_EQ(page.lines.size(), kLines.size());
     EXPECT_GE(LinesWordsRead(page) * 5, LinesWords() * 4);
 
-    ocroscript::Reading once = ocroscript::DefaultReading();
-    once.plain_beside = false;
-    once.read_again_below_contrast = 0;
+    ocroscript::ReadingPolicy once = ocroscript::DefaultPolicy();
+    once.second->every_page = false;
+    once.second->unsure_below_contrast.reset();
     ocroscript::Page first;
     ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", once, &first, &error)) << error;
     EXPECT_FALSE(first.read_again);
-    EXPECT_GE(first.score.KnownShare(), once.read_again_below);
+    EXPECT_GE(first.score.KnownShare(), *once.second->unsure_below_known_share);
     EXPECT_GT(first.lines.size(), kLines.size()) << "the page no longer shows the fault";
 }
 
@@ -418,12 +415,12 @@ TEST(BandsTest, ReadsAPageInBandsAsItReadsWhole) {
     ASSERT_FALSE(image.empty());
     for (const bool local : {true, false}) {
         SCOPED_TRACE(local ? "local thresholds" : "one threshold");
-        ocroscript::Reading band_reading =
-            local ? ocroscript::DefaultReading() : ocroscript::PlainReading();
-        band_reading.parts = 2;
-        band_reading.parts_min_dpi = 0;
-        ocroscript::Reading whole_reading = band_reading;
-        whole_reading.parts = 1;
+        ocroscript::ReadingPolicy band_reading =
+            local ? ocroscript::DefaultPolicy()
+                  : ocroscript::PlainPolicy(ocroscript::DefaultPolicy());
+        band_reading.banding = ocroscript::Banding{2, 0};
+        ocroscript::ReadingPolicy whole_reading = band_reading;
+        whole_reading.banding.reset();
         ocroscript::Page whole, bands;
         std::string error;
         ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", whole_reading, &whole, &error))
@@ -451,7 +448,7 @@ TEST(BandsTest, ReadsAPageInBandsAsItReadsWhole) {
 TEST(PlainBesideTest, ReadsACoarsePageTheSameOnAnyNumberOfThreads) {
     const std::string image = RenderLongPage("beside", 100);
     ASSERT_FALSE(image.empty());
-    const ocroscript::Reading reading = ocroscript::DefaultReading();
+    const ocroscript::ReadingPolicy reading = ocroscript::DefaultPolicy();
     ASSERT_TRUE(ocroscript::MergesPlain(reading, 100));
 
     ocroscript::Page one_after_other;
@@ -502,14 +499,13 @@ TEST(CharactersTest, ReadsTheCharactersOfBasqueTextAndNoOthers) {
             return read.find(letter) != std::string::npos;
         });
     };
-    const auto unrestricted = [](ocroscript::Reading reading) {
-        for (auto& [name, value] : reading.variables)
-            if (name == "tessedit_char_whitelist") value.clear();
+    const auto unrestricted = [](ocroscript::ReadingPolicy reading) {
+        reading.characters.clear();
         return reading;
     };
 
-    for (const ocroscript::Reading& reading :
-         {ocroscript::DefaultReading(), ocroscript::PlainReading()}) {
+    for (const ocroscript::ReadingPolicy& reading :
+         {ocroscript::DefaultPolicy(), ocroscript::PlainPolicy(ocroscript::DefaultPolicy())}) {
         ocroscript::Page page;
         std::string error;
         ASSERT_TRUE(ocroscript::RecognizePage(image, "eus", reading, &page, &error)) << error;
