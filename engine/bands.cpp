@@ -1,5 +1,6 @@
-// One band read by one api: Tesseract set up for the page, the band's rows laid out, its lines
-// collected, within the time the page has left.
+// A page's bands: where each lies, one read by one api (Tesseract set up for the page, the
+// band's rows laid out, its lines collected, within the time the page has left), and their
+// lines put back together.
 #include "bands.h"
 
 #include <leptonica/allheaders.h>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "geometry.h"
 #include "pix_ptr.h"
@@ -145,6 +147,38 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point start, int deadline_m
                            std::chrono::steady_clock::now() - start)
                            .count();
     return spent >= deadline_ms ? -1 : static_cast<int>(deadline_ms - spent);
+}
+
+std::vector<BandRows> BandsBetween(const std::vector<Cut>& cuts, int ink_top, int ink_bottom,
+                                   int height) {
+    if (cuts.empty()) return {WholeImage(height)};
+    // A band's own rows, and those it lays out: a line or two beyond each cut. The white
+    // above the first line and below the last is left out but for the thresholds' margin.
+    std::vector<BandRows> bands;
+    BandRows band{ink_top, 0, 0, 0};
+    for (const Cut& cut : cuts) {
+        band.layout_bottom = cut.below;
+        band.keep_bottom = cut.row;
+        bands.push_back(band);
+        band = {cut.above, 0, cut.row, 0};
+    }
+    band.layout_bottom = ink_bottom;
+    band.keep_bottom = height;
+    bands.push_back(band);
+    return bands;
+}
+
+void JoinBands(std::vector<Page>* band_pages, const std::vector<int>& starts,
+               std::vector<Line>* lines, ReadingScore* score) {
+    for (size_t b = 0; b < band_pages->size(); ++b) {
+        for (Line& line : (*band_pages)[b].lines) {
+            line.top += starts[b];
+            line.bottom += starts[b];
+            line.baseline_left += starts[b];
+            lines->push_back(std::move(line));
+        }
+        *score += (*band_pages)[b].score;
+    }
 }
 
 }  // namespace ocroscript

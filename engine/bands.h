@@ -1,10 +1,13 @@
-// A band of a page, or the page whole, read by one Tesseract api under its deadline: the
-// page's variables and pixels set up, the band's rows laid out, its own lines collected.
+// A page's bands: the rows each lays out and keeps, each read by one Tesseract api under its
+// deadline (the page's variables and pixels set up, its rows laid out, its own lines
+// collected), and their lines put back together.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <vector>
 
+#include "cuts.h"
 #include "page.h"
 #include "reading.h"
 #include "word_counts.h"
@@ -41,6 +44,16 @@ inline BandRows WholeImage(int height) { return {0, height, 0, height}; }
 PageOutcome ReadImage(tesseract::TessBaseAPI& api, const WordCounts& counts, Pix* pix, int quality,
                       const ReadingPolicy& policy, int deadline_ms, const BandRows& rows,
                       Pix* thresholded, Page* read);
+
+// The bands of an image `height` rows tall cut at `cuts` (FindCuts, which found its ink
+// between `ink_top` and `ink_bottom`); the image whole when there are none.
+std::vector<BandRows> BandsBetween(const std::vector<Cut>& cuts, int ink_top, int ink_bottom,
+                                   int height);
+
+// The bands' lines moved into `lines`, in the pixels of the image they were cut from (band b
+// starting at its row `starts[b]`), top to bottom, and their score added to `score`.
+void JoinBands(std::vector<Page>* band_pages, const std::vector<int>& starts,
+               std::vector<Line>* lines, ReadingScore* score);
 
 // The time left of `deadline_ms` (0: none) since `start`; -1 when none is left.
 int MillisecondsLeft(std::chrono::steady_clock::time_point start, int deadline_ms);

@@ -83,7 +83,7 @@ struct Page {
     // are in the scan's pixels anyway.
     double x_height = 0;
     double scale = 1;
-    // ... and then how sharp its ink's edges are (EdgeSteepness; 0: not measured).
+    // How sharp its ink's edges are, judged with the x-height (EdgeSteepness; 0: not measured).
     double steepness = 0;
     // The page's levels, and whether its background was normalised and its contrast stretched.
     PageLevels levels;

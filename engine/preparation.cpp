@@ -1,4 +1,5 @@
-// A page's pixels made ready for the recognizer: levels, evening, turning, bands, sharpening.
+// A page's pixels made ready for the recognizer: its levels, background normalisation and
+// contrast stretch, deskewing, enlarging and sharpening.
 #include "preparation.h"
 
 #include <leptonica/allheaders.h>

@@ -1,5 +1,5 @@
-// Preparing the page's pixels for the recognizer: the size of its text, enlarged and
-// sharpened gray images.
+// Preparing the page's pixels for the recognizer: its levels, its background normalised and
+// contrast stretched, its skew, the size of its text, enlarged and sharpened gray images.
 #pragma once
 
 #include <vector>

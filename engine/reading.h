@@ -78,10 +78,10 @@ struct Accents {
 struct SecondReading {
     // Every page, or only those the first reading is unsure of (Unsure).
     bool every_page = false;
-    // Unsure of a page of which the word list accepts less than this share of the letters...
+    // Unsure of a page of which the word list accepts less than this share of the letters.
     std::optional<double> unsure_below_known_share;
-    // ... or whose ink lies within this many levels of its paper (measured only where the
-    // background may be normalised).
+    // Unsure of a page whose ink lies within this many levels of its paper (measured only
+    // where the background may be normalised).
     std::optional<int> unsure_below_contrast;
     // The first reading is kept, whatever the plain one, where the word list knows more than
     // this share of its letters and it is not unsure of the page.

@@ -46,21 +46,74 @@ struct Recognizer::Prepared {
     std::vector<PageOutcome> outcomes;
 };
 
+namespace {
+
+// Uneven paper and pale ink on it are normalised first; without memory for it the page is
+// read as it is. Returns the image read from here on.
+Pix* NormaliseBackground(Pix* pix, const ReadingPolicy& policy, Page* page, PixPtr* normalised) {
+    page->levels = PageLevels();
+    page->background_normalised = page->contrast_stretched = false;
+    if (!policy.background || !MeasureLevels(pix, &page->levels) ||
+        !NormalisesBackground(policy, page->levels))
+        return pix;
+    // Only a page whose paper varies is stretched: on even paper, ink as pale as that is
+    // mostly small print blurred, whose noise a stretch raises into ink.
+    bool stretched = false;
+    *normalised = NormalisedBackground(pix, policy.background->stretch_below_contrast.value_or(0),
+                                       &stretched);
+    if (!*normalised) return pix;
+    page->background_normalised = true;
+    page->contrast_stretched = stretched;
+    return normalised->get();
+}
+
+// Lines turned on the page run into each other where they are set close; straightened, the
+// recognizer finds every one. Without memory for it, the page is read as it is.
+Pix* Straighten(Pix* pix, const ReadingPolicy& policy, Page* page, PixPtr* turned) {
+    page->deskewed = 0;
+    if (!policy.deskewing) return pix;
+    double skew = 0;
+    PixPtr converted;
+    Pix* gray = ReadOnlyGray(pix, &converted);
+    if (!gray || !FindSkew(gray, &skew) || !Deskews(policy, pixGetXRes(pix), skew)) return pix;
+    *turned = TurnedGray(gray, skew);
+    if (!*turned) return pix;
+    page->deskewed = skew;
+    return turned->get();
+}
+
+// The bands the image is read in. Bands read as the page does whole only where each band's
+// own rows are thresholded as on the page: by local thresholds (Sauvola's), taken from around
+// them, or by one threshold of the whole page (Otsu's) cut to them. An enlarged page's layout
+// is found on it whole, and so are Leptonica's tiled thresholds.
+std::vector<BandRows> BandsOf(Pix* pix, int quality, const ReadingPolicy& policy) {
+    const int height = static_cast<int>(pixGetHeight(pix));
+    const int dpi = static_cast<int>(pixGetYRes(pix));
+    const bool may_cut = policy.thresholding != Thresholding::kLeptonicaOtsu &&
+                         !MayEnlarge(policy, dpi, quality) && CutsIntoBands(policy, dpi);
+    int ink_top = 0, ink_bottom = height;
+    const std::vector<Cut> cuts =
+        may_cut ? FindCuts(pix, policy.banding->most, &ink_top, &ink_bottom) : std::vector<Cut>();
+    return BandsBetween(cuts, ink_top, ink_bottom, height);
+}
+
+}  // namespace
+
 PageOutcome Recognizer::Recognize(Pix* pix, int quality, int deadline_ms, Page* page) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     page->read_again = page->plain_kept = false;
-    // Tesseract's own reading is what a user would otherwise have got: read at once with the
-    // first where there is more than one model, a coarse page is merged with it line by line,
-    // and any other keeps it unless the first is better (KeepsPlain). It is cut into the
-    // first reading's bands, which read as the page does whole.
+    // Tesseract's own reading is what a user would otherwise have got. A coarse page is merged
+    // with it line by line; any other keeps it unless the first is better (KeepsPlain). It is
+    // cut into the first reading's bands, which read as the page does whole.
     const bool merges = MergesPlain(policy_, static_cast<int>(pixGetYRes(pix)));
     const ReadingPolicy plain_policy = PlainPolicy(policy_);
     Page plain;
     Prepared first_read, plain_read;
     Prepare(pix, quality, policy_, page, &first_read);
-    // ... where it is merged, or where there is a model for each band of both: else only where
-    // the first leaves the choice open, after it, as the first's bands are read at once.
+    // The two are read at once where the page is merged, or where there is a model for each
+    // band of both. Else the plain one is read after the first, and only where the first
+    // leaves the choice open (ReadsAgain).
     const bool beside = (merges && (pool_ || threads_ > 1)) ||
                         (policy_.second && policy_.second->every_page && !pool_ &&
                          threads_ >= 2 * static_cast<int>(first_read.rows.size()));
@@ -102,67 +155,10 @@ void Recognizer::Prepare(Pix* pix, int quality, const ReadingPolicy& policy, Pag
     page->height = static_cast<int>(pixGetHeight(pix));
     page->lines.clear();
     page->score = ReadingScore();
-    // Uneven paper and pale ink on it are normalised first; without memory for it the page is
-    // read as it is.
-    page->levels = PageLevels();
-    page->background_normalised = page->contrast_stretched = false;
-    if (policy.background && MeasureLevels(pix, &page->levels) &&
-        NormalisesBackground(policy, page->levels)) {
-        // Only a page whose paper varies is stretched: on even paper, ink as pale as that is
-        // mostly small print blurred, whose noise a stretch raises into ink.
-        bool stretched = false;
-        PixPtr normalised = NormalisedBackground(
-            pix, policy.background->stretch_below_contrast.value_or(0), &stretched);
-        if (normalised) {
-            prepared->normalised = std::move(normalised);
-            pix = prepared->normalised.get();
-            page->background_normalised = true;
-            page->contrast_stretched = stretched;
-        }
-    }
-    // Lines turned on the page run into each other where they are set close; straightened,
-    // the recognizer finds every one. Without memory for it, the page is read as it is.
-    page->deskewed = 0;
-    double skew = 0;
-    const int dpi = pixGetXRes(pix);
-    PixPtr converted;
-    Pix* gray = policy.deskewing ? ReadOnlyGray(pix, &converted) : nullptr;
-    if (gray && FindSkew(gray, &skew) && Deskews(policy, dpi, skew)) {
-        prepared->turned = TurnedGray(gray, skew);
-        if (prepared->turned) {
-            pix = prepared->turned.get();
-            page->deskewed = skew;
-        }
-    }
+    pix = NormaliseBackground(pix, policy, page, &prepared->normalised);
+    pix = Straighten(pix, policy, page, &prepared->turned);
     prepared->pix = pix;
-    const int height = static_cast<int>(pixGetHeight(pix));
-    // Bands read as the page does whole only where each band's own rows are thresholded as
-    // on the page: by local thresholds (Sauvola's), taken from around them, or by one
-    // threshold of the whole page (Otsu's) cut to them. An enlarged page's layout is found on
-    // it whole, and so are Leptonica's tiled thresholds.
-    const bool may_cut = policy.thresholding != Thresholding::kLeptonicaOtsu &&
-                         !MayEnlarge(policy, static_cast<int>(pixGetYRes(pix)), quality) &&
-                         CutsIntoBands(policy, static_cast<int>(pixGetYRes(pix)));
-    int ink_top = 0, ink_bottom = height;
-    const std::vector<Cut> cuts =
-        may_cut ? FindCuts(pix, policy.banding->most, &ink_top, &ink_bottom) : std::vector<Cut>();
-    prepared->rows.clear();
-    if (cuts.empty()) {
-        prepared->rows.push_back(WholeImage(height));
-        return;
-    }
-    // A band's own rows, and those it lays out: a line or two beyond each cut. The white
-    // above the first line and below the last is left out but for the thresholds' margin.
-    BandRows band{ink_top, 0, 0, 0};
-    for (const Cut& cut : cuts) {
-        band.layout_bottom = cut.below;
-        band.keep_bottom = cut.row;
-        prepared->rows.push_back(band);
-        band = {cut.above, 0, cut.row, 0};
-    }
-    band.layout_bottom = ink_bottom;
-    band.keep_bottom = height;
-    prepared->rows.push_back(band);
+    prepared->rows = BandsOf(pix, quality, policy);
 }
 
 void Recognizer::ReadPrepared(const std::vector<Prepared*>& readings, int quality,
@@ -295,18 +291,9 @@ PageOutcome Recognizer::Finish(Prepared* prepared) {
     page->bands = static_cast<int>(prepared->band_pages.size());
     for (const PageOutcome outcome : prepared->outcomes)
         if (outcome != PageOutcome::kRead) return outcome;
-    // The bands' lines in the pixels of the image read, top to bottom.
     std::vector<Line> lines;
     ReadingScore score;
-    for (size_t b = 0; b < prepared->band_pages.size(); ++b) {
-        for (Line& line : prepared->band_pages[b].lines) {
-            line.top += prepared->starts[b];
-            line.bottom += prepared->starts[b];
-            line.baseline_left += prepared->starts[b];
-            lines.push_back(std::move(line));
-        }
-        score += prepared->band_pages[b].score;
-    }
+    JoinBands(&prepared->band_pages, prepared->starts, &lines, &score);
     if (prepared->turned)
         RotateLinesBack(page->deskewed, static_cast<int>(pixGetWidth(prepared->pix)),
                         static_cast<int>(pixGetHeight(prepared->pix)), page->width, page->height,

@@ -8,10 +8,9 @@ struct Pix;
 
 namespace ocroscript {
 
-// The resolution a page's own JPEG is made at, or kept at when it is coarser: legible, and a
-// book's pages within a few megabytes.
+// The resolution and JPEG quality a page's own JPEG is made at (a coarser scan keeps its
+// resolution): legible, and a book's pages within a few megabytes.
 constexpr int kScanDpi = 110;
-// ... and its JPEG quality.
 constexpr int kScanQuality = 55;
 
 // Whether the file at `path` is a PNG or a JPEG, which a browser shows as it is.
