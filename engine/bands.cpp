@@ -1,6 +1,4 @@
-// A page's bands: where each lies, one read by one api (Tesseract set up for the page, the
-// band's rows laid out, its lines collected, within the time the page has left), and their
-// lines put back together.
+// A page's bands: where each lies, each read by one api under the deadline, and joined again.
 #include "bands.h"
 
 #include <leptonica/allheaders.h>

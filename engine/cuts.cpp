@@ -1,5 +1,4 @@
-// Where a page is cut across into bands to be read apart: through the white between lines,
-// into bands of about equal ink, and never across a page with columns.
+// Where a page is cut across into bands: between lines, about equal ink, never across columns.
 #include "cuts.h"
 
 #include <leptonica/allheaders.h>

@@ -1,5 +1,4 @@
-// A recognizer's models: found, then loaded at once, each on a thread of its own, while the
-// caller goes on; waited for before a page is read.
+// A recognizer's models, loaded at once on threads of their own while the caller goes on.
 #include <tesseract/baseapi.h>
 
 #include <clocale>

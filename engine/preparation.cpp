@@ -1,5 +1,4 @@
-// A page's pixels made ready for the recognizer: its levels, background normalisation and
-// contrast stretch, deskewing, enlarging and sharpening.
+// A page's pixels made ready for the recognizer, stage by stage.
 #include "preparation.h"
 
 #include <leptonica/allheaders.h>

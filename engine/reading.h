@@ -16,9 +16,9 @@ enum class Interpolation { kLinear, kLanczos };
 // Otsu), or Sauvola's local ones.
 enum class Thresholding { kOtsu = 0, kLeptonicaOtsu = 1, kSauvola = 2 };
 
-// Paper whose level varies by more than `above_spread` is made even (background
-// normalisation); then ink within `stretch_below_contrast` levels of the paper is stretched
-// to that contrast (contrast stretch).
+// Paper whose level varies by more than `above_spread` has its background normalised (made
+// even, and white); ink then within `stretch_below_contrast` levels of the paper has its
+// contrast stretched to that.
 struct BackgroundNormalisation {
     int above_spread = 0;
     std::optional<int> stretch_below_contrast;

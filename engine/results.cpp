@@ -1,5 +1,4 @@
-// Tesseract's results collected into a page's lines: their words, boxes and baselines, and
-// what the word list accepts of them.
+// Tesseract's results collected into a page's lines, and what the word list accepts of them.
 #include "results.h"
 
 #include <tesseract/baseapi.h>

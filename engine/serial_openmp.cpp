@@ -1,8 +1,10 @@
-// SerialiseOpenMp and the overrides of libgomp's entry points share this object file: whatever
-// calls the one links the others, so a static library cannot leave the overrides out.
+// Tesseract's OpenMP regions run on the calling thread: SerialiseOpenMp and libgomp's overrides.
 #include "serial_openmp.h"
 
 #include <omp.h>
+
+// SerialiseOpenMp and the overrides share this object file: whatever calls the one links the
+// others, so a static library cannot leave the overrides out.
 
 #if defined(__ELF__) && defined(_OPENMP)
 // libgomp starts a team and ends it with a futex wake for every parallel region, even one that
