@@ -47,9 +47,10 @@ ocroscript::SecondReading& Second(ocroscript::ReadingPolicy* policy) {
 // A number of levels or dots per inch where 0 turns the stage's limit off.
 std::optional<int> Limit(int value) { return value > 0 ? std::optional<int>(value) : std::nullopt; }
 
-bool Fails(const char* usage) {
+// The run's failure, with how the option is written.
+int Usage(const char* usage) {
     std::fprintf(stderr, "reading: %s\n", usage);
-    return true;
+    return EXIT_FAILURE;
 }
 
 }  // namespace
@@ -63,9 +64,8 @@ int main(int argc, char** argv) {
         if (arg == "--x-height" && more) {
             ocroscript::Enlarging& enlarging = Enlarge(&policy);
             if (std::sscanf(argv[++i], "%lf:%lf:%lf", &enlarging.small_x_height,
-                            &enlarging.target_x_height, &enlarging.max_scale) != 3 &&
-                Fails("--x-height SMALL:TARGET:MAX"))
-                return EXIT_FAILURE;
+                            &enlarging.target_x_height, &enlarging.max_scale) != 3)
+                return Usage("--x-height SMALL:TARGET:MAX");
         } else if (arg == "--enlarge-below" && more) {
             Enlarge(&policy).below_dpi = Limit(std::atoi(argv[++i]));
         } else if (arg == "--enlarge-steeper" && more) {
@@ -80,28 +80,26 @@ int main(int argc, char** argv) {
             ocroscript::Sharpening sharpening;
             int quality = 0;
             if (std::sscanf(argv[++i], "%d:%lf:%d", &sharpening.half_width, &sharpening.fraction,
-                            &quality) != 3 &&
-                Fails("--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY"))
-                return EXIT_FAILURE;
+                            &quality) != 3)
+                return Usage("--sharpen HALF_WIDTH:FRACTION:MIN_QUALITY");
             sharpening.min_jpeg_quality = Limit(quality);
             policy.sharpening = sharpening;
         } else if (arg == "--no-sharpen") {
             policy.sharpening.reset();
         } else if (arg == "--background" && more) {
             int spread = 0, contrast = 0;
-            if (std::sscanf(argv[++i], "%d:%d", &spread, &contrast) != 2 &&
-                Fails("--background ABOVE_SPREAD:STRETCH_BELOW_CONTRAST"))
-                return EXIT_FAILURE;
+            if (std::sscanf(argv[++i], "%d:%d", &spread, &contrast) != 2)
+                return Usage("--background ABOVE_SPREAD:STRETCH_BELOW_CONTRAST");
             policy.background = ocroscript::BackgroundNormalisation{spread, Limit(contrast)};
         } else if (arg == "--no-background") {
             policy.background.reset();
         } else if (arg == "--read-again" && more) {
-            double share = 0;
-            int contrast = 0;
-            if (std::sscanf(argv[++i], "%lf:%d", &share, &contrast) < 1 &&
-                Fails("--read-again SHARE[:CONTRAST]"))
-                return EXIT_FAILURE;
             ocroscript::SecondReading& second = Second(&policy);
+            double share = 0;
+            // Without a contrast, the policy's stays.
+            int contrast = second.unsure_below_contrast.value_or(0);
+            if (std::sscanf(argv[++i], "%lf:%d", &share, &contrast) < 1)
+                return Usage("--read-again SHARE[:CONTRAST]");
             second.unsure_below_known_share =
                 share > 0 ? std::optional<double>(share) : std::nullopt;
             second.unsure_below_contrast = Limit(contrast);
@@ -110,10 +108,8 @@ int main(int argc, char** argv) {
             for (std::string rows = argv[++i]; !rows.empty();) {
                 // DPI:DEGREES,... from the finest resolution down.
                 ocroscript::DeskewLimit limit{};
-                if (std::sscanf(rows.c_str(), "%d:%lf", &limit.from_dpi, &limit.above_degrees) !=
-                        2 &&
-                    Fails("--deskew DPI:DEGREES[,DPI:DEGREES]..."))
-                    return EXIT_FAILURE;
+                if (std::sscanf(rows.c_str(), "%d:%lf", &limit.from_dpi, &limit.above_degrees) != 2)
+                    return Usage("--deskew DPI:DEGREES[,DPI:DEGREES]...");
                 deskewing.limits.push_back(limit);
                 const size_t comma = rows.find(',');
                 rows = comma == std::string::npos ? "" : rows.substr(comma + 1);
@@ -123,9 +119,8 @@ int main(int argc, char** argv) {
             policy.deskewing.reset();
         } else if (arg == "--bands" && more) {
             ocroscript::Banding banding = policy.banding.value_or(ocroscript::Banding{});
-            if (std::sscanf(argv[++i], "%d:%d", &banding.most, &banding.min_dpi) < 1 &&
-                Fails("--bands N[:MIN_DPI]"))
-                return EXIT_FAILURE;
+            if (std::sscanf(argv[++i], "%d:%d", &banding.most, &banding.min_dpi) < 1)
+                return Usage("--bands N[:MIN_DPI]");
             policy.banding = banding;
         } else if (arg == "--merge-below" && more) {
             Second(&policy).merge_below_dpi = Limit(std::atoi(argv[++i]));
@@ -150,7 +145,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--set" && more) {
             const std::string setting = argv[++i];
             const size_t equals = setting.find('=');
-            if (equals == std::string::npos && Fails("--set NAME=VALUE")) return EXIT_FAILURE;
+            if (equals == std::string::npos) return Usage("--set NAME=VALUE");
             const std::string name = setting.substr(0, equals);
             const std::string value = setting.substr(equals + 1);
             // The thresholds decide the bands too, and the characters are the plain reading's.

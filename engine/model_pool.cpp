@@ -23,11 +23,6 @@ Recognizer::~Recognizer() {
     if (loader_.joinable()) loader_.join();
 }
 
-bool Recognizer::Init(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
-                      std::string* error) {
-    return Start(tesslanguage, policy, threads, error) && Loaded(error);
-}
-
 bool Recognizer::Start(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
                        std::string* error) {
     const std::string model = ModelLanguage(tesslanguage);

@@ -28,14 +28,10 @@ class Recognizer {
     Recognizer();
     ~Recognizer();
 
-    // Loads the model that reads `tesslanguage`, once for each of `threads`, all at once;
-    // `error` gets one line when it returns false.
-    bool Init(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
-              std::string* error);
-
-    // As Init, but only the model's file is looked for here: the models load on threads of
-    // their own while the caller goes on (decoding the page, say), and a page's reading waits
-    // for them once it is prepared. No other recognizer may load or read meanwhile: some of
+    // Looks for the model that reads `tesslanguage` (`error` gets one line when it returns
+    // false) and loads it, once for each of `threads`, on threads of their own while the
+    // caller goes on (decoding the page, say); a page's reading waits for them once it is
+    // prepared. No other recognizer may load or read meanwhile: some of
     // Tesseract's variables are the process's.
     bool Start(const std::string& tesslanguage, const ReadingPolicy& policy, int threads,
                std::string* error);
